@@ -1,0 +1,11 @@
+# Warnings and floating-point rules shared by every target.
+# Results depend on IEEE single precision in the written order: no contraction
+# into fused multiply-add, and never -ffast-math.
+add_compile_options(-Wall -Wextra -ffp-contract=off -fno-fast-math)
+if(ORBISCAPE_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(ORBISCAPE_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,0 +1,26 @@
+# orbiscape_test(<name> SOURCES ... LIBS ... [GL])
+# One GoogleTest executable; its cases are registered with CTest one by one.
+# GL marks tests that need an OpenGL context: they carry the label "gl" and
+# are run under xvfb-run by CI; the others carry "core".
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(orbiscape_test NAME)
+  cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${T_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  target_compile_definitions(${NAME} PRIVATE
+    ORBISCAPE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
+    ORBISCAPE_BIN_DIR="${ORBISCAPE_BIN_DIR}"
+    ORBISCAPE_TEST_OUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+  if(T_GL)
+    set(label gl)
+  else()
+    set(label core)
+  endif()
+  gtest_discover_tests(${NAME}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    PROPERTIES LABELS ${label})
+endfunction()

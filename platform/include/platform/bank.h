@@ -1,0 +1,46 @@
+#pragma once
+// Bank: a resizable block of bytes with byte, int and float access
+// (little-endian), loaded from and saved to whole files.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Bank;
+using BankPtr = std::shared_ptr<Bank>;
+
+class Bank {
+ public:
+  // A new bank of `size` zero bytes.
+  explicit Bank(size_t size = 0);
+
+  size_t Size() const { return bytes_.size(); }
+  // Grows with zero bytes or cuts at the end.
+  void Resize(size_t size);
+
+  uint8_t* Data() { return bytes_.data(); }
+  const uint8_t* Data() const { return bytes_.data(); }
+
+  // Accessors are bounds-checked: a read outside the bank gives 0 and a
+  // write outside it is ignored.
+  int PeekByte(size_t offset) const;
+  void PokeByte(size_t offset, int value);  // stores the low 8 bits
+  int32_t PeekInt(size_t offset) const;
+  void PokeInt(size_t offset, int32_t value);
+  float PeekFloat(size_t offset) const;
+  void PokeFloat(size_t offset, float value);
+
+  // The whole file as a new bank; null when the file cannot be opened.
+  static BankPtr Load(const std::string& path);
+  // Creates or truncates the file and writes every byte; false on failure.
+  bool Save(const std::string& path) const;
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#pragma once
+// Pixmap: an image in memory with width, height, pitch and pixel format.
+// Rows are aligned to 4 bytes. A window is a sub-rectangle that shares its
+// parent's pixels and pitch. Single pixels are read and written as 32-bit
+// ARGB (alpha in the top byte) whatever the pixmap's own format.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum PixelFormat : int {
+  kFormatI8 = 1,        // 8-bit grey
+  kFormatA8 = 2,        // 8-bit alpha only
+  kFormatBGR888 = 3,
+  kFormatRGB888 = 4,
+  kFormatBGRA8888 = 5,
+  kFormatRGBA8888 = 6,  // bytes red, green, blue, alpha: the working format
+};
+
+// Bytes per pixel of a format; 0 for an unknown format.
+int BytesPerPixel(int format);
+// True for the formats that carry alpha (2, 5, 6).
+bool FormatHasAlpha(int format);
+
+class Pixmap;
+using PixmapPtr = std::shared_ptr<Pixmap>;
+
+class Pixmap {
+ public:
+  // A new pixmap, pixels zeroed. Null when a size is not positive, the format
+  // is unknown or the image would exceed 2^31 bytes.
+  static PixmapPtr Create(int width, int height, int format);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Pitch() const { return pitch_; }
+  int Format() const { return format_; }
+  int BytesPerPixel() const { return platform::BytesPerPixel(format_); }
+
+  uint8_t* Pixels() { return storage_->data() + offset_; }
+  const uint8_t* Pixels() const { return storage_->data() + offset_; }
+  uint8_t* Row(int y) { return Pixels() + static_cast<size_t>(y) * pitch_; }
+  const uint8_t* Row(int y) const { return Pixels() + static_cast<size_t>(y) * pitch_; }
+
+  // ARGB of pixel (x, y); 0 outside the pixmap. Grey reads as (255, v, v, v),
+  // alpha-only as (a, 255, 255, 255).
+  uint32_t ReadPixel(int x, int y) const;
+  // Writes ARGB to pixel (x, y); ignored outside the pixmap. Grey stores the
+  // mean of red, green and blue; alpha-only stores alpha.
+  void WritePixel(int x, int y, uint32_t argb);
+
+  // Fills every pixel with one ARGB colour.
+  void ClearPixels(uint32_t argb);
+
+  // A view of the sub-rectangle sharing these pixels; the rectangle is
+  // clipped to the pixmap, null when nothing is left.
+  PixmapPtr Window(int x, int y, int width, int height);
+  // A new pixmap with the same format and pixels (rows repacked).
+  PixmapPtr Copy() const;
+  // A new pixmap in another format; a copy when the format is the same.
+  PixmapPtr Convert(int format) const;
+  // A new pixmap of the given size, resampled bilinearly (same format).
+  // Null when a size is not positive.
+  PixmapPtr Resize(int width, int height) const;
+  // A new RGBA pixmap: pixels equal to the key colour (RGB, alpha ignored)
+  // get alpha 0 and the mean colour of their non-key 3 x 3 neighbours (black
+  // when there is none); every other pixel keeps its colour with alpha 255.
+  PixmapPtr MaskColor(uint32_t rgb) const;
+
+ private:
+  Pixmap() = default;
+  std::shared_ptr<std::vector<uint8_t>> storage_;
+  size_t offset_ = 0;
+  int width_ = 0, height_ = 0, pitch_ = 0, format_ = 0;
+};
+
+// Loads a PNG, JPEG or BMP file (recognised by its first bytes) into a
+// pixmap in its own format: grey as 1, RGB as 4, anything with alpha as 6;
+// palette images are expanded and 16-bit channels cut to 8 bits.
+// Null when the file is missing, unreadable, corrupt or larger than
+// 16384 x 16384 pixels.
+PixmapPtr LoadPixmap(const std::string& path);
+// The same from bytes in memory.
+PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size);
+
+// Writes a PNG with zlib level `compression` (0..9): grey as grey, RGB as
+// RGB, formats with alpha as RGBA, BGR orders as RGB(A). False on failure.
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression = 5);
+
+}  // namespace platform

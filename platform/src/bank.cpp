@@ -1,0 +1,70 @@
+#include "platform/bank.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+Bank::Bank(size_t size) : bytes_(size, 0) {}
+
+void Bank::Resize(size_t size) { bytes_.resize(size, 0); }
+
+int Bank::PeekByte(size_t offset) const { return offset < bytes_.size() ? bytes_[offset] : 0; }
+
+void Bank::PokeByte(size_t offset, int value) {
+  if (offset < bytes_.size()) bytes_[offset] = static_cast<uint8_t>(value);
+}
+
+int32_t Bank::PeekInt(size_t offset) const {
+  if (offset > bytes_.size() || bytes_.size() - offset < 4) return 0;
+  const uint8_t* p = bytes_.data() + offset;
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+}
+
+void Bank::PokeInt(size_t offset, int32_t value) {
+  if (offset > bytes_.size() || bytes_.size() - offset < 4) return;
+  const auto v = static_cast<uint32_t>(value);
+  uint8_t* p = bytes_.data() + offset;
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+float Bank::PeekFloat(size_t offset) const {
+  const int32_t bits = PeekInt(offset);
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+void Bank::PokeFloat(size_t offset, float value) {
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  PokeInt(offset, bits);
+}
+
+BankPtr Bank::Load(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return nullptr;
+  auto bank = std::make_shared<Bank>();
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+    bank->bytes_.insert(bank->bytes_.end(), chunk, chunk + n);
+  }
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return nullptr;
+  return bank;
+}
+
+bool Bank::Save(const std::string& path) const {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
+  ok = (std::fclose(f) == 0) && ok;
+  return ok;
+}
+
+}  // namespace platform

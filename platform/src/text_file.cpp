@@ -1,0 +1,49 @@
+#include "platform/text_file.h"
+
+namespace platform {
+
+TextReader::TextReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+
+TextReader::~TextReader() {
+  if (file_) std::fclose(file_);
+}
+
+bool TextReader::Eof() {
+  if (!file_) return true;
+  const int c = std::fgetc(file_);
+  if (c == EOF) return true;
+  std::ungetc(c, file_);
+  return false;
+}
+
+std::string TextReader::ReadLine() {
+  std::string line;
+  if (!file_) return line;
+  for (int c; (c = std::fgetc(file_)) != EOF;) {
+    if (c == '\n' || c == 0) break;
+    if (c != '\r') line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+TextWriter::TextWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+
+TextWriter::~TextWriter() { Close(); }
+
+bool TextWriter::WriteLine(const std::string& line) {
+  if (!file_) return false;
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fwrite("\r\n", 1, 2, file_) != 2) {
+    failed_ = true;
+    return false;
+  }
+  return true;
+}
+
+bool TextWriter::Close() {
+  if (!file_) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "platform/bank.h"
+#include "platform/files.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+TEST(Bank, AccessIsLittleEndianAndBoundsChecked) {
+  Bank b(8);
+  EXPECT_EQ(b.PeekByte(3), 0);  // a new bank is zeroed
+  b.PokeInt(0, 0x11223344);
+  EXPECT_EQ(b.PeekByte(0), 0x44);
+  EXPECT_EQ(b.PeekByte(3), 0x11);
+  b.PokeByte(4, 0x1FF);  // low 8 bits only
+  EXPECT_EQ(b.PeekByte(4), 0xFF);
+  b.PokeFloat(4, 1.5f);
+  EXPECT_EQ(b.PeekFloat(4), 1.5f);
+  EXPECT_EQ(b.PeekInt(4), 0x3FC00000);
+  // Outside the bank: reads give 0, writes change nothing.
+  b.PokeInt(6, -1);
+  b.PokeByte(8, 7);
+  EXPECT_EQ(b.PeekInt(6), 0);
+  EXPECT_EQ(b.PeekByte(100), 0);
+  EXPECT_EQ(b.PeekInt(SIZE_MAX - 1), 0);
+  b.Resize(10);
+  EXPECT_EQ(b.Size(), 10u);
+  EXPECT_EQ(b.PeekByte(9), 0);
+}
+
+TEST(Bank, LoadsAndSavesWholeFiles) {
+  const fs::path dir = fs::temp_directory_path() / "orbiscape_bank_test";
+  fs::create_directories(dir);
+  Bank b(70000);  // more than one read chunk
+  for (size_t i = 0; i < b.Size(); ++i) b.PokeByte(i, static_cast<int>(i * 7));
+  ASSERT_TRUE(b.Save((dir / "map.raw").string()));
+  const BankPtr back = Bank::Load((dir / "map.raw").string());
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->Size(), b.Size());
+  EXPECT_EQ(std::memcmp(back->Data(), b.Data(), b.Size()), 0);
+
+  std::ofstream((dir / "empty.raw").string()).close();
+  const BankPtr empty = Bank::Load((dir / "empty.raw").string());
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Size(), 0u);
+  EXPECT_EQ(empty->PeekByte(0), 0);
+
+  EXPECT_EQ(Bank::Load((dir / "missing.raw").string()), nullptr);
+  EXPECT_EQ(Bank::Load(dir.string()), nullptr);  // a folder is not a file
+  EXPECT_FALSE(b.Save((dir / "no" / "such" / "dir.raw").string()));
+  fs::remove_all(dir);
+}
+
+TEST(Files, TypesSizesFoldersAndTheExecutableFolder) {
+  const fs::path dir = fs::temp_directory_path() / "orbiscape_files_test";
+  fs::remove_all(dir);
+  EXPECT_EQ(FileType(dir.string()), kFileNone);
+  ASSERT_TRUE(CreateDir((dir / "a" / "b").string()));
+  EXPECT_EQ(FileType(dir.string()), kFileDirectory);
+  std::ofstream((dir / "f.txt").string()) << "12345";
+  EXPECT_EQ(FileType((dir / "f.txt").string()), kFileRegular);
+  EXPECT_EQ(FileSize((dir / "f.txt").string()), 5);
+  EXPECT_EQ(FileSize(dir.string()), -1);
+  auto names = ReadDir(dir.string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a", "f.txt"}));
+  EXPECT_TRUE(ReadDir((dir / "nope").string()).empty());
+
+  const std::string saved = CurrentDir();
+  ASSERT_TRUE(ChangeDir(dir.string()));
+  EXPECT_EQ(CurrentDir(), fs::canonical(dir).string());
+  ASSERT_TRUE(ChangeToExecutableDir());
+  EXPECT_EQ(CurrentDir(), ExecutableDir());
+  EXPECT_EQ(FileType("platform_core_test"), kFileRegular);
+  ChangeDir(saved);
+  fs::remove_all(dir);
+}
