@@ -61,14 +61,21 @@ class Pixmap {
   PixmapPtr Window(int x, int y, int width, int height);
   // A new pixmap with the same format and pixels (rows repacked).
   PixmapPtr Copy() const;
-  // A new pixmap in another format; a copy when the format is the same.
+  // A new pixmap in another format, each pixel passed through ARGB as by
+  // ReadPixel and WritePixel; a copy when the format is the same. Null for
+  // an unknown format.
   PixmapPtr Convert(int format) const;
-  // A new pixmap of the given size, resampled bilinearly (same format).
-  // Null when a size is not positive.
+  // A new pixmap of the given size, resampled bilinearly (same format), each
+  // byte channel on its own. Sample centres map onto sample centres: output
+  // x reads source position (x + 0.5) * Width() / width - 0.5, clamped to the
+  // outer pixels, and results round to nearest. The same size reproduces the
+  // source exactly; halving averages 2 x 2 blocks. Null when a size is not
+  // positive.
   PixmapPtr Resize(int width, int height) const;
   // A new RGBA pixmap: pixels equal to the key colour (RGB, alpha ignored)
-  // get alpha 0 and the mean colour of their non-key 3 x 3 neighbours (black
-  // when there is none); every other pixel keeps its colour with alpha 255.
+  // get alpha 0 and the mean colour of their non-key 3 x 3 neighbours
+  // (truncated; black when there is none); every other pixel keeps its
+  // colour with alpha 255.
   PixmapPtr MaskColor(uint32_t rgb) const;
 
  private:
@@ -80,15 +87,19 @@ class Pixmap {
 
 // Loads a PNG, JPEG or BMP file (recognised by its first bytes) into a
 // pixmap in its own format: grey as 1, RGB as 4, anything with alpha as 6;
-// palette images are expanded and 16-bit channels cut to 8 bits.
-// Null when the file is missing, unreadable, corrupt or larger than
-// 16384 x 16384 pixels.
+// palette images are expanded and 16-bit channels cut to 8 bits. BMP:
+// uncompressed 1, 4, 8 (palette), 16, 24 and 32 bits, either row order;
+// BMP has no grey form and loads as 4 or 6. Null when the file is missing,
+// unreadable, truncated, corrupt, of another or unsupported kind (CMYK
+// JPEG, RLE BMP) or wider or higher than 16384 pixels.
 PixmapPtr LoadPixmap(const std::string& path);
 // The same from bytes in memory.
 PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size);
 
-// Writes a PNG with zlib level `compression` (0..9): grey as grey, RGB as
-// RGB, formats with alpha as RGBA, BGR orders as RGB(A). False on failure.
+// Writes a PNG with zlib level `compression` (0..9, values outside are
+// clamped; default 5): grey as grey, RGB as RGB, formats with alpha as RGBA
+// (alpha-only as white), BGR orders as RGB(A). False when the file cannot
+// be written; a partly written file is removed.
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression = 5);
 
 }  // namespace platform
