@@ -1,0 +1,241 @@
+#pragma once
+// TEntity: the base of every scene object. A local transform (position,
+// rotation, scale) relative to an optional parent, the global matrix that
+// results from the parent chain, the children, and the appearance, collision
+// and animation settings.
+//
+// Callers use left-handed coordinates (x right, y up, z into the screen) and
+// degrees; inside, an entity stores z and pitch negated toward OpenGL. Every
+// transform rebuilds the global matrix at once (and its descendants'), so
+// `mat` can be read at any time.
+//
+// Global flags: read-backs (EntityX .. EntityRoll) treat any non-zero flag
+// as global; setters and EntityScaleX/Y/Z only the value 1.
+//
+// Entities are always owned by std::shared_ptr (they are made by the
+// subclasses' creating functions); a child holds a weak link to its parent.
+// Operations that take another entity accept a plain pointer and treat null
+// as "none" (world space, no parent, no target).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/brush.h"
+#include "engine/list.h"
+#include "engine/matrix.h"
+
+class TEntity;
+class TCollisionImpact;
+using TEntityPtr = std::shared_ptr<TEntity>;
+
+class TEntity : public std::enable_shared_from_this<TEntity> {
+ public:
+  TList<TEntity> child_list;  // children in the order attached
+  std::weak_ptr<TEntity> parent;
+  TMatrix mat;                            // global matrix: parent's mat x local transform
+  float px = 0.0f, py = 0.0f, pz = 0.0f;  // local position, z stored negated
+  float sx = 1.0f, sy = 1.0f, sz = 1.0f;  // local scale
+  float rx = 0.0f, ry = 0.0f, rz = 0.0f;  // local pitch (negated), yaw, roll
+  float qw = 0.0f, qx = 0.0f, qy = 0.0f, qz = 0.0f;
+  std::string name;
+  std::string class_name;  // "Pivot", "Mesh", "Camera", "Light", "Sprite", "Bone"
+  int hide = 0;
+  int order = 0;
+  float alpha_order = 0.0f;
+  int auto_fade = 0;
+  float fade_near = 0.0f, fade_far = 0.0f;
+  float fade_alpha = 0.0f;
+  TBrushPtr brush = std::make_shared<TBrush>();
+  float cull_radius = 0.0f;  // negative when fixed by the caller
+  float radius_x = 1.0f, radius_y = 1.0f;
+  float box_x = -1.0f, box_y = -1.0f, box_z = -1.0f;
+  float box_w = 2.0f, box_h = 2.0f, box_d = 2.0f;
+  int collision_type = 0;
+  int no_collisions = 0;
+  std::vector<std::shared_ptr<TCollisionImpact>> collision;
+  int pick_mode = 0;
+  int obscurer = 0;
+  int anim = 0;
+  int anim_render = 0;
+  int anim_mode = 0;
+  float anim_time = 0.0f;
+  float anim_speed = 0.0f;
+  int anim_seq = 0;
+  int anim_trans = 0;
+  int anim_dir = 1;
+  std::vector<int> anim_seqs_first = std::vector<int>(1, 0);
+  std::vector<int> anim_seqs_last = std::vector<int>(1, 0);
+  int no_seqs = 0;
+  int anim_update = 0;
+  float old_x = 0.0f, old_y = 0.0f, old_z = 0.0f;
+  std::weak_ptr<void> link;  // the link of the last EntityListAdd
+
+  // Every entity created and not freed, sorted by `order`.
+  static TList<TEntity> entity_list;
+  // Result of the last TFormPoint, TFormVector or TFormNormal.
+  static float tformed_x, tformed_y, tformed_z;
+
+  TEntity() = default;
+  TEntity(const TEntity&) = delete;
+  TEntity& operator=(const TEntity&) = delete;
+  virtual ~TEntity() = default;
+
+  // A copy of this entity and its descendants, attached to `parent` (null:
+  // a root), with correct global matrices.
+  virtual TEntityPtr CopyEntity(TEntity* parent) = 0;
+  // Per-frame work of the subclass (drawing, placing a light...). Returns 0.
+  virtual int Update() = 0;
+  // Takes the entity out of every engine list and its parent, releases its
+  // brush and frees its descendants. Safe to call twice. Returns 0.
+  virtual int FreeEntity();
+
+  // Transforms; each returns 0.
+  int PositionEntity(float x, float y, float z, int global);
+  int MoveEntity(float x, float y, float z);
+  int TranslateEntity(float x, float y, float z, int global);
+  int ScaleEntity(float x, float y, float z, int global);
+  int RotateEntity(float pitch, float yaw, float roll, int global);
+  // Adds to the local angles; the flag is accepted and has no effect.
+  int TurnEntity(float pitch, float yaw, float roll, int global);
+  // Turns to face target's global position with the given roll; nothing
+  // for a null target.
+  int PointEntity(const TEntity* target, float roll);
+
+  // Appearance; each returns 0 and does nothing on a freed entity.
+  // Colour on a 0..255 scale, stored divided by 255 without clamping.
+  int EntityColor(float red, float green, float blue);
+  int EntityAlpha(float alpha);
+  int EntityShininess(float shine);
+  // As TBrush::BrushTexture on the entity brush: null empties the layer, an
+  // index outside 0..7 changes nothing.
+  int EntityTexture(const TTexturePtr& texture, int frame, int index);
+  // Sets the entity brush's blend; a mesh also sets every surface brush's.
+  virtual int EntityBlend(int blend);
+  int EntityFX(int fx);
+  int EntityAutoFade(float near_distance, float far_distance);
+  // Copies the brush's values into the entity brush (textures shared), keeping
+  // the entity brush's tex_frame; nothing for a null brush.
+  int PaintEntity(const TBrush* brush);
+  // Sets the draw order; a camera also moves to its place in the camera list.
+  virtual int EntityOrder(int order);
+  int ShowEntity();
+  int HideEntity();
+  // 1 when this entity or an ancestor is hidden, else 0.
+  int Hidden() const;
+  int NameEntity(const std::string& name);
+  std::string EntityName() const { return name; }
+  std::string EntityClass() const { return class_name; }
+  // Fixes the culling radius (stored negated). Returns 0.
+  int MeshCullRadius(float radius);
+
+  // Re-attaches to `parent` (null: a root); global = 1 keeps the world
+  // place, otherwise the old global values become the local ones. The
+  // children's matrices follow. Refused (no change) when `parent` is this
+  // entity or one of its descendants. Returns 0.
+  int EntityParent(TEntity* parent, int global);
+  // The parent, or null.
+  TEntityPtr GetParent() const { return parent.lock(); }
+
+  float EntityX(int global) const;
+  float EntityY(int global) const;
+  float EntityZ(int global) const;
+  float EntityPitch(int global) const;
+  float EntityYaw(int global) const;
+  float EntityRoll(int global) const;
+  // Local scale, or with global = 1 the product up the parent chain.
+  float EntityScaleX(int global) const;
+  float EntityScaleY(int global) const;
+  float EntityScaleZ(int global) const;
+
+  int CountChildren() const { return child_list.Count(); }
+  // The n-th child counted from 1; null when there is none.
+  TEntityPtr GetChild(int n) const;
+  // The first entity named `name` below this one, depth-first; or null.
+  TEntityPtr FindChild(const std::string& name) const;
+  // `count` plus the number of all descendants of `entity` (0 for null).
+  static int CountAllChildren(const TEntity* entity, int count);
+  // The n-th descendant of `entity` (this one when null) in depth-first
+  // pre-order, counting in `count` (start at 0); null when there is none.
+  TEntityPtr GetChildFromAll(int n, int& count, const TEntity* entity = nullptr) const;
+
+  // Distance between the global positions; 0 for a null other.
+  float EntityDistance(const TEntity* other) const;
+  float EntityDistanceSquared(const TEntity* other) const;
+  float EntityDistanceSquared0(const TEntity* other) const;
+  // Global yaw or pitch that would face the target; 0 for a null target.
+  float DeltaYaw(const TEntity* target) const;
+  float DeltaPitch(const TEntity* target) const;
+  // grid[i][j] of the global matrix; 0 outside 0..3.
+  float GetMatElement(int i, int j) const;
+
+  // Point, direction or unit normal from `source`'s space into
+  // `destination`'s (null: world); results in tformed_x/y/z. Each returns 0.
+  static int TFormPoint(float x, float y, float z, const TEntity* source,
+                        const TEntity* destination);
+  static int TFormVector(float x, float y, float z, const TEntity* source,
+                         const TEntity* destination);
+  static int TFormNormal(float x, float y, float z, const TEntity* source,
+                         const TEntity* destination);
+  static float TFormedX() { return tformed_x; }
+  static float TFormedY() { return tformed_y; }
+  static float TFormedZ() { return tformed_z; }
+
+  // Rebuilds `mat` from the local fields, from the identity (1) or onto the
+  // matrix already there (0). Returns 0.
+  int UpdateMat(int load_identity);
+  // Sets the parent and, when not null, takes its matrix and joins the end
+  // of its child list. Returns 0.
+  int AddParent(TEntity* parent);
+  // Refreshes the matrices of all descendants of `entity`. Returns 0.
+  static int UpdateChildren(TEntity* entity);
+  // Inserts this entity into `list`, kept sorted by `order`, highest first
+  // (newest first among equal positive orders, oldest first among orders
+  // of 0 or below). Returns 0.
+  template <class T>
+  int EntityListAdd(TList<T>& list);
+
+  // True when `other` is this entity or one of its ancestors.
+  bool IsSelfOrAncestor(const TEntity* other) const;
+
+ protected:
+  // The creation protocol: class name, parent, entity_list, matrix.
+  void InitCreated(const std::string& class_name, TEntity* parent);
+  // The copy protocol shared by the subclasses: copies the children of this
+  // entity below `copy`, attaches `copy` to `parent`, adds it to the engine
+  // lists, copies the transform and settings, and sets the matrices of the
+  // copy and its copied children from their local transforms.
+  void CopyCommon(TEntity& copy, TEntity* parent);
+  // Brings `mat` and the descendants' matrices up to date.
+  void Refresh(bool always_children = false);
+
+ private:
+  static TMatrix tform_point_mat_;
+  static TMatrix tform_vector_mat_;
+};
+
+template <class T>
+int TEntity::EntityListAdd(TList<T>& list) {
+  std::shared_ptr<T> self = std::static_pointer_cast<T>(shared_from_this());
+  const int k = order;
+  std::shared_ptr<TLink<T>> l;
+  if (k > 0) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if ((*it)->order <= k || (*it)->order <= 0) {
+        l = list.InsertBefore(it.link().get(), self);
+        break;
+      }
+    }
+    if (!l) l = list.AddLast(self);
+  } else {
+    for (TLink<T>* p = list.LastLink(); p; p = p->PrevLink()) {
+      if (p->Value()->order >= k || p->Value()->order >= 0) {
+        l = list.InsertAfter(p, self);
+        break;
+      }
+    }
+    if (!l) l = list.AddFirst(self);
+  }
+  link = l;
+  return 0;
+}

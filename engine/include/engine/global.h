@@ -1,0 +1,70 @@
+#pragma once
+// TGlobal: the engine's world state and world functions (all static).
+// InitEngine: prepares the engine once per run.
+//
+// Order of use: InitEngine; then Graphics3D, or (TGlobal::width and
+// TGlobal::height set, an own OpenGL context current) GraphicsInit; then
+// entities may be made and the frame loop may run.
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class GraphicsWindow;
+}
+
+// Prepares the engine's lists and tables. Must run before any other engine
+// operation; later calls do nothing.
+void InitEngine();
+
+class TGlobal {
+ public:
+  static int width, height;  // size of the 3D graphics in pixels
+  static int mode, depth, rate;
+  static float ambient_r, ambient_g, ambient_b;  // 0..1, default 0.5
+  static int vbo_enabled;                        // 1 when meshes may use vertex buffer objects
+  static int aa_enabled;
+  static int aa_passes;
+  static int aa_pass;
+  static float jitter[16][2];  // sub-pixel offset (x, y) of each pass
+
+  // 1 when GraphicsInit found the GL_COLOR matrix stack usable and pushed
+  // it; the 2D switch pops and pushes that stack only then.
+  static int color_matrix_stack;
+  // The window Graphics3D opened (null before, or when a program brought
+  // its own context).
+  static std::shared_ptr<platform::GraphicsWindow> window;
+  // Whether Graphics3D shows its window (tests open it hidden). Default true.
+  static bool window_visible;
+  // The text of the last set-up failure; "" when there was none.
+  static std::string last_error;
+
+  // Opens a window of width x height (depth 0 for modes other than 0 and 1,
+  // 16 for a depth of 0 in modes 0 and 1; a non-zero depth takes over the
+  // screen), pacing flips at `rate`, with buffer flags (-1: back, depth and
+  // accumulation buffers, 42), then GraphicsInit. Returns 0; -1 with a
+  // message on standard error and in last_error when the window cannot
+  // open or the set-up fails.
+  static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
+  // Chooses the accumulation passes: 0 off (pass count kept), 1 or 2 two
+  // passes, 3 4 5 6 8 9 12 16 that many; any other value off with 0 passes.
+  // Returns 0.
+  static int AntiAlias(int samples);
+  // Front faces as lines (non-zero) or filled (0). Returns 0.
+  static int Wireframe(int enable);
+  // Ambient light on a 0..255 scale, stored divided by 255. Returns 0.
+  static int AmbientLight(float red, float green, float blue);
+  // Puts the current OpenGL context into the engine's 3D state: the default
+  // texture filter ("", 9), GLEW, the hardware report, the buffer switch,
+  // the saved 2D state on the attribute and matrix stacks, the enabled
+  // states, light model, depth and alpha functions. Returns 0; -1 with a
+  // message on standard error and in last_error when no context is current
+  // (nothing is done on GL then) or GLEW fails (buffer objects stay off).
+  static int GraphicsInit();
+  // Enables lighting, depth test, fog, face culling, scissor test and
+  // normalising, and the vertex, colour and normal arrays. Returns 0.
+  static int EnableStates();
+
+ private:
+  static void ReportError(const std::string& message);
+};

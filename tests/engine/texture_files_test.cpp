@@ -1,0 +1,158 @@
+// The texture class's GL-free side: finding files, names, filters, the list
+// search and the pixmap preparation. Loading failures never reach GL.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/texture.h"
+#include "engine_test_support.h"
+#include "platform/debug_log.h"
+#include "platform/files.h"
+
+namespace fs = std::filesystem;
+
+class TextureFilesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    old_dir_ = platform::CurrentDir();
+    dir_ = fs::path(ORBISCAPE_TEST_OUT_DIR) / "engine_texture_files";
+    fs::create_directories(dir_);
+    ASSERT_TRUE(platform::ChangeDir(dir_.string()));
+    std::ofstream(dir_ / "bare.png") << "not really an image";
+    platform::SetDebugLogEnabled(true);
+    platform::SetDebugLogSink([this](const std::string& line) { log_.push_back(line); });
+  }
+  void TearDown() override {
+    platform::SetDebugLogSink(nullptr);
+    platform::SetDebugLogEnabled(false);
+    platform::ChangeDir(old_dir_);
+    EngineTest::TearDown();
+  }
+  std::string old_dir_;
+  fs::path dir_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(TextureFilesTest, FileFindFallsBackToTheBareName) {
+  std::string name = "bare.png";
+  EXPECT_EQ(TTexture::FileFind(name), 1);
+  EXPECT_EQ(name, "bare.png");
+  name = "some/folder\\deeper/bare.png";
+  EXPECT_EQ(TTexture::FileFind(name), 1);
+  EXPECT_EQ(name, "bare.png");
+  name = (dir_ / "bare.png").string();  // an absolute path is used as it is
+  EXPECT_EQ(TTexture::FileFind(name), 1);
+  EXPECT_EQ(name, (dir_ / "bare.png").string());
+  EXPECT_TRUE(log_.empty());
+  name = "textures/missing.png";
+  EXPECT_EQ(TTexture::FileFind(name), 0);
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0], "ERROR: Cannot find texture: missing.png");
+}
+
+TEST_F(TextureFilesTest, FileAbsTreatsLeadingSlashAsAbsolute) {
+  const std::string cwd = platform::CurrentDir();
+  EXPECT_EQ(TTexture::FileAbs("bare.png"), cwd + "/bare.png");
+  EXPECT_EQ(TTexture::FileAbs("a\\b.png"), cwd + "/a/b.png");
+  EXPECT_EQ(TTexture::FileAbs("/abs/x.png"), "/abs/x.png");
+  EXPECT_EQ(TTexture::FileAbs("c:\\x\\y.png"), "c:/x/y.png");
+}
+
+TEST_F(TextureFilesTest, MissingOrUndecodableFilesGiveNoTexture) {
+  auto mine = std::make_shared<TTexture>();
+  mine->file = "kept";
+  EXPECT_EQ(TTexture::LoadTexture("folder/missing.png", 1), nullptr);
+  EXPECT_EQ(TTexture::LoadAnimTexture("missing.png", 1, 0, 0, 0, 1, mine), nullptr);
+  EXPECT_EQ(TTexture::LoadCubeMapTexture("missing.png", 128), nullptr);
+  EXPECT_EQ(TTexture::LoadTexture("missing.png", 128), nullptr);  // cube flag
+  EXPECT_EQ(TTexture::LoadTexture("bare.png", 1), nullptr);       // found, not an image
+  EXPECT_EQ(mine->file, "kept");
+  EXPECT_TRUE(TTexture::texture_list.IsEmpty());
+  EXPECT_EQ(log_.front(), "ERROR: Cannot find texture: missing.png");
+}
+
+TEST_F(TextureFilesTest, FiltersMatchCaseSensitiveFragments) {
+  TTexture::TextureFilter("", 1);
+  TTexture::TextureFilter(".png", 8);
+  struct Case {
+    const char* file;
+    int flags;
+  } cases[] = {{"a.png", 9}, {"textures/milkyway/milkyway.jpg", 1}, {"B.PNG", 1}};
+  for (const Case& c : cases) {
+    TTexture t;
+    t.file = c.file;
+    t.flags = 2;
+    t.FilterFlags();
+    EXPECT_EQ(t.flags, c.flags | 2) << c.file;
+  }
+  TTexture::ClearTextureFilters();
+  EXPECT_TRUE(TTexture::filter_list.IsEmpty());
+}
+
+TEST_F(TextureFilesTest, TexInListComparesNameFlagsAndSettings) {
+  auto a = std::make_shared<TTexture>();
+  a->file = "x.png";
+  a->flags = 9;
+  TTexture::texture_list.AddLast(a);
+  TTexture probe;
+  probe.file = "x.png";
+  probe.flags = 9;
+  probe.coords = 1;  // not compared
+  EXPECT_EQ(probe.TexInList(), a);
+  probe.ScaleTexture(2, 2);
+  EXPECT_EQ(probe.TexInList(), nullptr);
+  probe.u_scale = probe.v_scale = 1;
+  probe.flags = 1;
+  EXPECT_EQ(probe.TexInList(), nullptr);
+  a->FreeTexture();
+  EXPECT_TRUE(TTexture::texture_list.IsEmpty());
+  EXPECT_TRUE(a->gltex.empty());
+  EXPECT_EQ(a->GLName(0), 0u);
+}
+
+TEST(TextureMaths, SettingsAndSizes) {
+  struct Case {
+    int n, pow2;
+  } cases[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {200, 256}, {300, 512}, {1024, 1024}};
+  for (const Case& c : cases) EXPECT_EQ(TTexture::Pow2Size(c.n), c.pow2) << c.n;
+
+  TTexture t;
+  t.ScaleTexture(2, 4);
+  EXPECT_FLOAT_EQ(t.u_scale, 0.5f);
+  EXPECT_FLOAT_EQ(t.v_scale, 0.25f);
+  t.PositionTexture(0.5f, 0);
+  EXPECT_FLOAT_EQ(t.u_pos, -0.5f);
+  t.width = 256;
+  t.height = 64;
+  t.no_mipmaps = 8;
+  EXPECT_EQ(t.MipmapWidth(2), 85);  // 256 div 3, not a shift
+  EXPECT_EQ(t.MipmapHeight(1), 32);
+  EXPECT_EQ(t.MipmapWidth(9), 0);
+  EXPECT_EQ(t.MipmapWidth(-1), 0);
+}
+
+TEST(TextureMaths, AlphaFromGreyAndPowerOfTwoSizes) {
+  auto rgb = platform::Pixmap::Create(3, 1, platform::kFormatRGB888);
+  rgb->WritePixel(0, 0, 0xFF1E3C5B);  // (30 + 60 + 91) / 3 = 60.33 -> 60
+  rgb->WritePixel(1, 0, 0xFFFFFFFF);  // 255
+  rgb->WritePixel(2, 0, 0xFF000001);  // 1 / 3 -> 0
+  auto a = TTexture::ApplyAlpha(rgb);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Format(), platform::kFormatRGBA8888);
+  EXPECT_EQ(a->ReadPixel(0, 0), 0x3C1E3C5Bu);
+  EXPECT_EQ(a->ReadPixel(1, 0) >> 24, 255u);
+  EXPECT_EQ(a->ReadPixel(2, 0) >> 24, 0u);
+
+  auto odd = platform::Pixmap::Create(300, 200, platform::kFormatRGBA8888);
+  auto adjusted = TTexture::AdjustPixmap(odd);
+  EXPECT_EQ(adjusted->Width(), 512);
+  EXPECT_EQ(adjusted->Height(), 256);
+  auto even = platform::Pixmap::Create(64, 32, platform::kFormatRGBA8888);
+  EXPECT_EQ(TTexture::AdjustPixmap(even), even);  // no copy when already fine
+  EXPECT_EQ(TTexture::AdjustPixmap(nullptr), nullptr);
+}
