@@ -1,0 +1,27 @@
+#pragma once
+// The generator's small INI reader. A file is read into one string in which
+// every line is followed by a NUL; sections, keys and values are found by
+// case-insensitive text search:
+//  - the key is any text fragment after the section header (in a key, a value
+//    or a comment), the first match wins, so a key contained in a longer one
+//    ("Clouds" in "CloudScaleX") must stand before it in a section;
+//  - the search stops at the next "[" of the text;
+//  - the value runs from the first "=" after the match to the line end, with
+//    blanks trimmed.
+
+#include <string>
+#include <vector>
+
+// The INI text of the file: every line (LF ends it, CR dropped, NUL ends it
+// too) followed by one NUL. "" when the file cannot be opened.
+std::string ReadTextFile(const std::string& path);
+
+// The value of key in section of text; the default when the section, the key
+// (before the next "["), its "=" or its line end is missing, or the value is
+// empty.
+std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& def,
+                         const std::string& text);
+
+// The names between "[" and "]" in order, written to names[1], names[2], ...
+// (entry 0 unused, the vector grown as needed); returns the count as text.
+std::string ListIniSections(const std::string& text, std::vector<std::string>& names);

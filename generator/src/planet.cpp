@@ -1,0 +1,45 @@
+#include "generator/planet.h"
+
+#include "generator/ini.h"
+#include "generator/byte_map.h"
+#include "generator/planet_name.h"
+#include "platform/random.h"
+#include "platform/text.h"
+
+int32_t TPlanet::UpdateMaps(int32_t newBaseMaps) {
+  if (newBaseMaps == 1 && SimpleBlend != 1) {
+    BaseMap1 = std::to_string(platform::Rand(1, 5));
+    BaseMap2 = std::to_string(platform::Rand(1, 5));
+  }
+
+  const std::string palettes = ReadTextFile("config/palette.ini");
+  const auto ramp = [&](const std::string& name, TRamp& r, TRamp& g, TRamp& b) {
+    const int32_t steps = platform::TextToInt(ReadIniValue(name, "GradientSteps", "9", palettes));
+    const int32_t direction = platform::TextToInt(ReadIniValue(name, "GradientDirection", "1", palettes));
+    CreateGradient(name, palettes, steps, 256, direction, r, g, b);
+  };
+  ramp(PlanetPalette, PlanetR, PlanetG, PlanetB);
+  ramp(CityPalette, CitiesR, CitiesG, CitiesB);
+  ramp(ClimatePalette, ClimateR, ClimateG, ClimateB);
+
+  SeedNameGenerator(Seed);
+  PlanetName = GeneratePlanetName();
+
+  const size_t size = LOD > 0 ? static_cast<size_t>(LOD) * static_cast<size_t>(LOD / 2) : 0;
+  const std::string folder = "maps/" + std::to_string(LOD) + "/";
+  ClimateMap = nullptr;
+  ClimateMap = LoadMapOrZero(folder + ClimateStyle + ".raw", size);
+  CitiesMap = nullptr;
+  CitiesMap = LoadMapOrZero(folder + CityStyle + ".raw", size);
+
+  CreateNoiseMap();
+  CreateHeightMap();
+  CreateEmbossMap();
+  CreateColormap();
+  if (MoltenNightSide == 1) {
+    CreateNightmapMolten();
+  } else {
+    CreateNightmap();
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+#include "generator/text_helpers.h"
+
+#include <cmath>
+
+#include "platform/clock.h"
+#include "platform/numeric.h"
+
+std::array<std::string, kSplitResultSize> SplitResult;
+
+int32_t SplitString(const std::string& text, const std::string& delimiter) {
+  // The delimiter is one character; an empty one matches nothing.
+  const bool has_delimiter = !delimiter.empty();
+  const char d = has_delimiter ? delimiter[0] : '\0';
+  int32_t i = 1;
+  SplitResult[1].clear();
+  for (const char c : text) {
+    if (has_delimiter && c == d) {
+      if (i == kSplitResultSize - 1) break;  // the table is full
+      ++i;
+      SplitResult[static_cast<size_t>(i)].clear();
+    } else {
+      SplitResult[static_cast<size_t>(i)] += c;
+    }
+  }
+  return i;
+}
+
+std::string FormatFloat(float value, int32_t digits) {
+  const int32_t whole = platform::FloorToInt(value);
+  const float power = static_cast<float>(std::pow(10.0, digits));
+  const int32_t fraction = platform::TruncToInt((value - static_cast<float>(whole)) * power);
+  std::string f = std::to_string(fraction);
+  while (static_cast<int32_t>(f.size()) < digits) f = "0" + f;
+  return std::to_string(whole) + "." + f;
+}
+
+int32_t LogElapsed(platform::TextWriter& stream, const std::string& label, int32_t start) {
+  const int32_t now = platform::Millisecs();
+  if (start == 0) start = now;
+  stream.WriteLine(label + " [" + std::to_string(platform::WrapAdd(now, -start)) + "ms]");
+  return now;
+}

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "generator/byte_map.h"
+#include "platform/debug_log.h"
+#include "test_support.h"
+
+namespace {
+
+using platform::Bank;
+using platform::BankPtr;
+
+BankPtr MakeBank(const std::vector<uint8_t>& bytes) {
+  auto bank = std::make_shared<Bank>(bytes.size());
+  std::copy(bytes.begin(), bytes.end(), bank->Data());
+  return bank;
+}
+
+TEST(ByteMap, PeekAndPokeWrapModuloTheBankSize) {
+  auto bank = std::make_shared<Bank>(100);
+  bank->Data()[20] = 77;
+  EXPECT_EQ(PeekBank2D(bank, 120, 0, 200, 0), 77);  // 120 mod 100
+  EXPECT_EQ(PeekBank2D(bank, 0, 1, 20, 0), 77);     // 0 + 1 * 20
+  EXPECT_EQ(PeekBank2D(bank, 10, 0, 20, 10), 77);   // offset added
+
+  PokeBank2D(bank, 0x1FF, 5, 2, 40);  // low 8 bits at 85
+  EXPECT_EQ(bank->Data()[85], 0xFF);
+  PokeBank2D(bank, 9, 30, 1, 90);  // 120 mod 100
+  EXPECT_EQ(bank->Data()[20], 9);
+}
+
+TEST(ByteMap, EmptyNullAndNegativeOffsetsAreSafe) {
+  // The formula takes the offset modulo the size: 0 bytes would divide by
+  // zero; a negative offset would read before the bank.
+  auto empty = std::make_shared<Bank>(0);
+  EXPECT_EQ(PeekBank2D(empty, 3, 4, 10, 0), 0);
+  PokeBank2D(empty, 1, 3, 4, 10);
+  EXPECT_EQ(PeekBank2D(BankPtr(), 0, 0, 1, 0), 0);
+  PokeBank2D(BankPtr(), 1, 0, 0, 1);
+
+  auto bank = MakeBank({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+  EXPECT_EQ(PeekBank2D(bank, -1, 0, 10, 0), 10);  // -1 mod 10 taken as 9
+  EXPECT_EQ(PeekBank2D(bank, 0, -1, 3, 0), 8);    // -3 -> 7
+}
+
+TEST(ByteMap, SampleBilinearReadsMissingNeighboursAsBlack) {
+  // 4 x 2 map:  10  20  30  40
+  //             50  60  70  80
+  auto bank = MakeBank({10, 20, 30, 40, 50, 60, 70, 80});
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 0.0f, 0.0f), 10);
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 3.0f, 1.0f), 80);  // the last cell
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 0.5f, 0.0f), 15);  // (10 + 20) / 2
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 1.0f, 0.5f), 40);  // (20 + 60) / 2
+  // Centre of the four cells 20, 30, 60, 70: 45.
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 1.5f, 0.5f), 45);
+  // At width - 0.5 the right neighbour is missing: Int(40 / 2).
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 3.5f, 0.0f), 20);
+  // 0.25 of the way to a missing neighbour: 40 * 0.75.
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 3.25f, 0.0f), 30);
+  // Below the last row the lower neighbours are missing: Int(80 / 2).
+  EXPECT_EQ(SampleBilinear(bank, 4, 2, 3.0f, 1.5f), 40);
+}
+
+TEST(ByteMap, ResizeBankIsCornerAligned) {
+  // A 2 x 2 map to 4 x 4 (scale 2): rx = ry = 3, samples at 0, 1/3, 2/3, 1.
+  //   0   90
+  //  30  120
+  auto bank = MakeBank({0, 90, 30, 120});
+  BankPtr big = ResizeBank(bank, 2, 2, 2.0f);
+  ASSERT_EQ(big->Size(), 16u);
+  const std::vector<uint8_t> expected = {
+      0,  30, 60,  90,   // row 0: Int(90 * t), t = 0, 1/3, 2/3, 1
+      10, 40, 70,  100,  // row 1: top row + Int(30 / 3) each (floats may cut one)
+      20, 50, 80,  110,  //
+      30, 60, 90,  120,
+  };
+  for (size_t i = 0; i < 16; ++i) {
+    EXPECT_NEAR(big->Data()[i], expected[i], 1) << i;
+  }
+  // The corners land exactly on the source corners.
+  EXPECT_EQ(big->Data()[0], 0);
+  EXPECT_EQ(big->Data()[3], 90);
+  EXPECT_EQ(big->Data()[12], 30);
+
+  // Scale 1 reproduces the source; the source is unchanged.
+  BankPtr same = ResizeBank(bank, 2, 2, 1.0f);
+  ASSERT_EQ(same->Size(), 4u);
+  EXPECT_EQ(std::vector<uint8_t>(same->Data(), same->Data() + 4), std::vector<uint8_t>({0, 90, 30, 120}));
+  EXPECT_EQ(bank->Data()[1], 90);
+}
+
+TEST(ByteMap, ResizeBankBy16KeepsFirstColumnAndRow) {
+  // 64 x 32 -> 1024 x 512. Source row 0 and column 0 hold 10, every other
+  // cell 200: target row 0 and column 0 sample exactly there (ty = 0,
+  // tx = 0), so no 200 leaks in; float rounding of the blend of two equal
+  // values may take one off.
+  std::vector<uint8_t> bytes(64 * 32, 200);
+  for (int x = 0; x < 64; ++x) bytes[static_cast<size_t>(x)] = 10;
+  for (int y = 0; y < 32; ++y) bytes[static_cast<size_t>(y) * 64] = 10;
+  BankPtr big = ResizeBank(MakeBank(bytes), 64, 32, 16.0f);
+  ASSERT_EQ(big->Size(), 1024u * 512u);
+  for (int x = 0; x < 1024; ++x) {
+    const int v = big->Data()[x];
+    EXPECT_TRUE(v == 10 || v == 9) << "row 0, x " << x << ": " << v;
+  }
+  for (int y = 0; y < 512; ++y) {
+    const int v = big->Data()[static_cast<size_t>(y) * 1024];
+    EXPECT_TRUE(v == 10 || v == 9) << "column 0, y " << y << ": " << v;
+  }
+  // Inside, the value lies between the source values.
+  EXPECT_NEAR(big->Data()[static_cast<size_t>(256) * 1024 + 512], 200, 1);
+}
+
+TEST(ByteMap, ResizeBankOfDegenerateSizesMakesNoCrash) {
+  auto bank = MakeBank({7, 9});
+  // width 2, height 1: ry divides by zero (height - 1); rows sample row 0.
+  BankPtr wide = ResizeBank(bank, 2, 1, 4.0f);
+  ASSERT_EQ(wide->Size(), 32u);  // 8 x 4
+  EXPECT_EQ(wide->Data()[0], 7);
+  EXPECT_EQ(wide->Data()[8], 7);
+  EXPECT_EQ(ResizeBank(bank, 2, 1, 0.0f)->Size(), 0u);
+  // A single row at scale 1: the ratio is 0 / 0, and the row must still
+  // come back unchanged.
+  BankPtr same = ResizeBank(bank, 2, 1, 1.0f);
+  ASSERT_EQ(same->Size(), 2u);
+  EXPECT_EQ(same->Data()[0], 7);
+  EXPECT_EQ(same->Data()[1], 9);
+  EXPECT_EQ(ResizeBank(BankPtr(), 2, 1, 1.0f)->Size(), 2u);  // reads as zeros
+}
+
+TEST(ByteMap, BankToPixmapGreyAndAlphaForms) {
+  auto bank = MakeBank({0, 100, 200, 255});
+  auto rgb = BankToPixmap(bank, 2, 2, 0);
+  ASSERT_TRUE(rgb);
+  EXPECT_EQ(rgb->Format(), platform::kFormatRGB888);
+  EXPECT_EQ(rgb->ReadPixel(1, 0), 0xFF646464u);  // RGB reads back opaque
+  EXPECT_EQ(rgb->ReadPixel(0, 1), 0xFFC8C8C8u);
+
+  auto alpha1 = BankToPixmap(bank, 2, 2, 1);
+  ASSERT_TRUE(alpha1);
+  EXPECT_EQ(alpha1->Format(), platform::kFormatRGBA8888);
+  EXPECT_EQ(alpha1->ReadPixel(1, 1), 0x01FFFFFFu);  // alpha 1 everywhere
+
+  auto rgba = BankToPixmapRGBA(bank, 2, 2, 0);
+  ASSERT_TRUE(rgba);
+  EXPECT_EQ(rgba->Format(), platform::kFormatRGBA8888);
+  EXPECT_EQ(rgba->ReadPixel(1, 0), 0x64646464u);  // alpha carries the grey
+  EXPECT_FALSE(BankToPixmap(bank, 0, 2, 0));
+}
+
+TEST(ByteMap, RawFilesMissingEmptyAndRoundTrip) {
+  gentest::ScratchDir dir;
+  EXPECT_EQ(LoadRawBank("missing.raw", 0), nullptr);
+  gentest::WriteBytes("empty.raw", {});
+  BankPtr empty = LoadRawBank("empty.raw", 0);
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Size(), 0u);
+
+  auto bank = MakeBank({1, 2, 3, 250});
+  ASSERT_TRUE(SaveRawBank(bank, "map.raw"));
+  BankPtr back = LoadRawBank("map.raw", 0);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::vector<uint8_t>(back->Data(), back->Data() + back->Size()),
+            std::vector<uint8_t>({1, 2, 3, 250}));
+}
+
+TEST(ByteMap, MissingOrEmptyMapFileBecomesZerosWithOneLogLine) {
+  gentest::ScratchDir dir;
+  std::vector<std::string> lines;
+  platform::SetDebugLogEnabled(true);
+  platform::SetDebugLogSink([&](const std::string& line) { lines.push_back(line); });
+
+  BankPtr missing = LoadMapOrZero("maps/512/nothing.raw", 512 * 256);
+  gentest::WriteBytes("maps/512/empty.raw", {});
+  BankPtr empty = LoadMapOrZero("maps/512/empty.raw", 512 * 256);
+  gentest::WriteBytes("maps/512/short.raw", {5, 6});
+  BankPtr short_map = LoadMapOrZero("maps/512/short.raw", 512 * 256);
+
+  platform::SetDebugLogSink({});
+  platform::SetDebugLogEnabled(false);
+
+  ASSERT_TRUE(missing && empty && short_map);
+  EXPECT_EQ(missing->Size(), 512u * 256u);
+  EXPECT_EQ(empty->Size(), 512u * 256u);
+  EXPECT_EQ(PeekBank2D(missing, 511, 255, 512, 0), 0);
+  // A short file is kept and read cyclically.
+  EXPECT_EQ(short_map->Size(), 2u);
+  EXPECT_EQ(PeekBank2D(short_map, 3, 0, 512, 0), 6);
+
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("maps/512/nothing.raw"), std::string::npos);
+  EXPECT_NE(lines[1].find("maps/512/empty.raw"), std::string::npos);
+}
+
+TEST(ByteMap, CountBaseMapsStopsAtTheFirstGap) {
+  gentest::ScratchDir dir;
+  EXPECT_EQ(CountBaseMaps("plate", 512), 0);
+  gentest::WriteBytes("maps/512/plate1.raw", {0});
+  gentest::WriteBytes("maps/512/plate2.raw", {0});
+  gentest::WriteBytes("maps/512/plate4.raw", {0});
+  EXPECT_EQ(CountBaseMaps("plate", 512), 2);
+}
+
+TEST(ByteMap, NormalFromHeightOfAFlatMapPointsUp) {
+  auto bank = std::make_shared<Bank>(16);
+  // Flat: dx = dy = 0, z = 1 -> (127, 127, 255) after the -1..1 mapping.
+  const auto argb = static_cast<uint32_t>(NormalFromHeight(bank, 4, 1, 1, 0.0f, 1));
+  EXPECT_EQ(argb >> 24, 255u);
+  EXPECT_EQ((argb >> 16) & 255, 127u);
+  EXPECT_EQ((argb >> 8) & 255, 127u);
+  EXPECT_EQ(argb & 255, 255u);
+}
+
+}  // namespace

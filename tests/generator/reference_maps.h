@@ -1,0 +1,18 @@
+#pragma once
+// The planet's map passes written the plain way: cell by cell through
+// PeekBank2D / PokeBank2D and WritePixel, one thread, drawing from the
+// global random generator as it goes. The tests compare the optimised,
+// threaded passes against these byte for byte.
+
+#include "generator/planet.h"
+
+namespace reference {
+
+void CreateNoiseMap(TPlanet& p);
+void CreateHeightMap(TPlanet& p);
+void CreateEmbossMap(TPlanet& p);
+void CreateColormap(TPlanet& p);
+void CreateNightmap(TPlanet& p);
+void CreateNightmapMolten(TPlanet& p);
+
+}  // namespace reference
