@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "generator/byte_map.h"
+#include "generator/noise.h"
+#include "generator/parallel.h"
+#include "map_families.h"
+#include "plate_map.h"
+#include "platform/random.h"
+#include "temp_folder.h"
+
+namespace {
+
+const std::string kMaps = ORBISCAPE_BIN_DIR "/maps/";
+
+// The files the presets can name: base maps 1..5 and unnumbered, climates
+// and cities.
+std::vector<std::string> MapNames() {
+  std::vector<std::string> names = {"plate", "rock"};
+  for (int n = 1; n <= 5; ++n) {
+    names.push_back("plate" + std::to_string(n));
+    names.push_back("rock" + std::to_string(n));
+  }
+  for (int n = 1; n <= 3; ++n) {
+    names.push_back("climate" + std::to_string(n));
+    names.push_back("cities" + std::to_string(n));
+  }
+  return names;
+}
+
+platform::BankPtr LoadMap(int lod, const std::string& name) {
+  return LoadRawBank(kMaps + std::to_string(lod) + "/" + name + ".raw", 0);
+}
+
+bool SameBytes(const platform::BankPtr& a, const platform::BankPtr& b) {
+  return a && b && a->Size() == b->Size() && std::memcmp(a->Data(), b->Data(), a->Size()) == 0;
+}
+
+double RowMean(const platform::Bank& map, int width, int firstRow, int rows) {
+  double sum = 0;
+  for (int y = firstRow; y < firstRow + rows; ++y) {
+    for (int x = 0; x < width; ++x) sum += map.Data()[x + y * width];
+  }
+  return sum / (static_cast<double>(width) * rows);
+}
+
+TEST(MapData, EveryMapAtEveryLevelWithTheSmallerLevelsAsMapscaleMakesThem) {
+  for (const std::string& name : MapNames()) {
+    SCOPED_TRACE(name);
+    const platform::BankPtr full = LoadMap(2048, name);
+    ASSERT_TRUE(full);
+    ASSERT_EQ(full->Size(), 2048u * 1024u);
+    EXPECT_TRUE(SameBytes(LoadMap(1024, name), ResizeBank(full, 2048, 1024, 0.5f)));
+    EXPECT_TRUE(SameBytes(LoadMap(512, name), ResizeBank(full, 2048, 1024, 0.25f)));
+  }
+}
+
+TEST(MapData, EveryMapWrapsAroundInX) {
+  for (const std::string& name : MapNames()) {
+    SCOPED_TRACE(name);
+    const platform::BankPtr map = LoadMap(2048, name);
+    ASSERT_TRUE(map);
+    const uint8_t* c = map->Data();
+    double seam = 0, neighbours = 0;
+    for (int y = 0; y < 1024; ++y) {
+      seam += std::abs(c[y * 2048] - c[2047 + y * 2048]);
+      for (int x = 0; x < 2047; ++x) neighbours += std::abs(c[x + y * 2048] - c[x + 1 + y * 2048]);
+    }
+    EXPECT_LE(seam / 1024, 3.0 * neighbours / (1024.0 * 2047) + 0.5);
+  }
+}
+
+TEST(MapData, PlateMapsComeFromPlategensFunction) {
+  platform::SetRndState(platform::kRndInitialState);
+  InitNoise(1.0f);
+  for (const int number : {1, 5}) {
+    SCOPED_TRACE(number);
+    EXPECT_TRUE(SameBytes(LoadMap(2048, "plate" + std::to_string(number)),
+                          CreatePlateMap(2048, 1024, 1.0f, 2.5f, 1024, number, 5, 0, 0)));
+  }
+}
+
+TEST(MapData, ClimateIsColdAtThePolesAndWarmAtTheEquator) {
+  for (const std::string name : {"climate1", "climate2", "climate3"}) {
+    SCOPED_TRACE(name);
+    const platform::BankPtr map = LoadMap(2048, name);
+    ASSERT_TRUE(map);
+    // Rows: 0..31 near the north pole, 240..271 about 45 degrees north,
+    // 496..527 at the equator, 752..783 about 45 south, 992..1023 the south pole.
+    const double north = RowMean(*map, 2048, 0, 32);
+    const double northMid = RowMean(*map, 2048, 240, 32);
+    const double equator = RowMean(*map, 2048, 496, 32);
+    const double southMid = RowMean(*map, 2048, 752, 32);
+    const double south = RowMean(*map, 2048, 992, 32);
+    EXPECT_GT(north, 150);
+    EXPECT_GT(south, 150);
+    EXPECT_LT(equator, 100);
+    EXPECT_GT(north, northMid);
+    EXPECT_GT(northMid, equator);
+    EXPECT_GT(south, southMid);
+    EXPECT_GT(southMid, equator);
+  }
+}
+
+TEST(MapData, CitiesAreBrightSpotsOnADarkGround) {
+  for (const std::string name : {"cities1", "cities2", "cities3"}) {
+    SCOPED_TRACE(name);
+    const platform::BankPtr map = LoadMap(2048, name);
+    ASSERT_TRUE(map);
+    const uint8_t* c = map->Data();
+    const size_t dark = static_cast<size_t>(std::count(c, c + map->Size(), 0));
+    const size_t bright = static_cast<size_t>(std::count_if(c, c + map->Size(), [](uint8_t v) { return v >= 160; }));
+    EXPECT_GT(dark, map->Size() * 6 / 10);
+    EXPECT_GT(bright, map->Size() / 1000);
+    EXPECT_EQ(RowMean(*map, 2048, 0, 64), 0.0);  // no settlements near the poles
+    EXPECT_EQ(RowMean(*map, 2048, 960, 64), 0.0);
+  }
+}
+
+TEST(MapData, RockUsesTheWholeRange) {
+  for (int n = 1; n <= 5; ++n) {
+    SCOPED_TRACE(n);
+    const platform::BankPtr map = LoadMap(2048, "rock" + std::to_string(n));
+    ASSERT_TRUE(map);
+    const auto [low, high] = std::minmax_element(map->Data(), map->Data() + map->Size());
+    EXPECT_EQ(*low, 0);
+    EXPECT_EQ(*high, 255);
+    const double mean = RowMean(*map, 2048, 0, 1024);
+    EXPECT_GT(mean, 60);
+    EXPECT_LT(mean, 190);
+  }
+}
+
+TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
+  platform::SetRndState(platform::kRndInitialState);
+  InitNoise(1.0f);
+  using Make = platform::BankPtr (*)();
+  const Make makers[] = {
+      [] { return CreateRockMap(256, 2); },   [] { return CreateClimateMap(256, 1); },
+      [] { return CreateClimateMap(256, 2); }, [] { return CreateClimateMap(256, 3); },
+      [] { return CreateCitiesMap(256, 1); },  [] { return CreateCitiesMap(256, 3); },
+  };
+  for (const Make make : makers) {
+    SetGeneratorThreads(1);
+    const platform::BankPtr serial = make();
+    SetGeneratorThreads(4);
+    const platform::BankPtr threaded = make();
+    ASSERT_TRUE(serial);
+    EXPECT_EQ(serial->Size(), 256u * 128u);
+    EXPECT_TRUE(SameBytes(serial, threaded));
+  }
+  SetGeneratorThreads(0);
+  EXPECT_EQ(CreateRockMap(1, 1), nullptr);
+  EXPECT_EQ(CreateClimateMap(256, 4), nullptr);
+  EXPECT_EQ(CreateCitiesMap(256, 0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "map_scale.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A 2048 x 1024 map of four flat quadrants: 16 top-left, 32 top-right,
+// 64 bottom-left, 128 bottom-right.
+std::vector<uint8_t> QuadrantMap() {
+  std::vector<uint8_t> map(2048 * 1024);
+  for (int y = 0; y < 1024; ++y) {
+    for (int x = 0; x < 2048; ++x) map[x + y * 2048] = x < 1024 ? (y < 512 ? 16 : 64) : (y < 512 ? 32 : 128);
+  }
+  return map;
+}
+
+// The resampled quadrant map, worked out from the corner-aligned sampling:
+// target column x samples source column x * (2048 - 1) / (w - 1), about
+// 2.001 x at w = 1024 and 4.006 x at w = 512. The source's quadrant edge
+// (between columns 1023 and 1024) falls between target columns w / 2 - 1
+// (1022.5 and 1021.5) and w / 2 (1024.5 and 1025.5): no target column mixes
+// two quadrants; rows alike (row 511|512 between rows h / 2 - 1 and h / 2).
+// The last column: the ratio (w - 1) / 2047 rounds in single precision so
+// that (w - 1) / ratio is exactly 2047.0, weight 0 on the missing neighbour.
+// Equal corners blend exactly for powers of two: v (1 - t) + v t = v.
+int ExpectedQuadrant(int x, int y, int width) {
+  const int height = width / 2;
+  return x < width / 2 ? (y < height / 2 ? 16 : 64) : (y < height / 2 ? 32 : 128);
+}
+
+int CountWrongCells(const std::vector<uint8_t>& map, int width) {
+  int wrong = 0;
+  for (int y = 0; y < width / 2; ++y) {
+    for (int x = 0; x < width; ++x) wrong += map[x + y * width] != ExpectedQuadrant(x, y, width);
+  }
+  return wrong;
+}
+
+struct ScaleRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+ScaleRun Scale(const std::string& base) {
+  std::ostringstream out, err;
+  const int status = RunMapScale(base, out, err);
+  return {status, out.str(), err.str()};
+}
+
+class MapScale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(folder_.Path() / "2048");
+    WriteBytes(folder_.Path() / "2048" / "quad.raw", QuadrantMap());
+  }
+  fs::path Target(int width) const { return folder_.Path() / std::to_string(width) / "quad.raw"; }
+
+  TempFolder folder_;
+  const std::string base_ = folder_.Base();
+};
+
+TEST_F(MapScale, QuadrantMapGivesExactQuadrantsAtBothLevels) {
+  const ScaleRun run = Scale(base_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Processing quad.raw\nCreated " + base_ + "1024/quad.raw\nCreated " + base_ + "512/quad.raw\n");
+  EXPECT_EQ(run.err, "");
+
+  const std::vector<uint8_t> half = ReadBytes(Target(1024));
+  ASSERT_EQ(half.size(), 1024u * 512u);
+  EXPECT_EQ(CountWrongCells(half, 1024), 0);
+  const std::vector<uint8_t> quarter = ReadBytes(Target(512));
+  ASSERT_EQ(quarter.size(), 512u * 256u);
+  EXPECT_EQ(CountWrongCells(quarter, 512), 0);
+}
+
+TEST_F(MapScale, RerunOnlyPrintsProcessingAndWritesNothing) {
+  ASSERT_EQ(Scale(base_).status, 0);
+  // Markers in place of the targets show whether anything is rewritten.
+  WriteBytes(Target(1024), {1, 2, 3});
+  WriteBytes(Target(512), {4, 5});
+
+  const ScaleRun rerun = Scale(base_);
+  EXPECT_EQ(rerun.status, 0);
+  EXPECT_EQ(rerun.out, "Processing quad.raw\n");
+  EXPECT_EQ(ReadBytes(Target(1024)), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(Target(512)), (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(MapScale, MissingTargetIsMadeAlone) {
+  ASSERT_EQ(Scale(base_).status, 0);
+  const std::vector<uint8_t> quarter = ReadBytes(Target(512));
+  WriteBytes(Target(1024), {1, 2, 3});
+  fs::remove(Target(512));
+
+  const ScaleRun rerun = Scale(base_);
+  EXPECT_EQ(rerun.status, 0);
+  EXPECT_EQ(rerun.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
+  EXPECT_EQ(ReadBytes(Target(1024)), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(ReadBytes(Target(512)), quarter);
+}
+
+TEST_F(MapScale, EmptyFilesAndFoldersAreSkippedAndShortFilesWrap) {
+  fs::remove(folder_.Path() / "2048" / "quad.raw");
+  WriteBytes(folder_.Path() / "2048" / "empty.raw", {});
+  fs::create_directories(folder_.Path() / "2048" / "sub");
+  // A map of the wrong size is read cyclically: complete targets all the same.
+  WriteBytes(folder_.Path() / "2048" / "short.raw", std::vector<uint8_t>(1000, 200));
+
+  const ScaleRun run = Scale(base_);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Processing empty.raw\n"), std::string::npos);
+  EXPECT_NE(run.out.find("Processing sub\n"), std::string::npos);
+  EXPECT_EQ(run.out.find("Created " + base_ + "1024/empty.raw"), std::string::npos);
+  EXPECT_EQ(run.out.find("Created " + base_ + "1024/sub"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_.Path() / "1024" / "empty.raw"));
+  EXPECT_FALSE(fs::exists(folder_.Path() / "512" / "sub"));
+  EXPECT_EQ(fs::file_size(folder_.Path() / "1024" / "short.raw"), 1024u * 512u);
+  EXPECT_EQ(fs::file_size(folder_.Path() / "512" / "short.raw"), 512u * 256u);
+}
+
+TEST_F(MapScale, EmptyOrMissingSourceFolderOnlyMakesTheTargetFolders) {
+  fs::remove(folder_.Path() / "2048" / "quad.raw");
+  for (const bool sourceExists : {true, false}) {
+    SCOPED_TRACE(sourceExists ? "empty 2048 folder" : "no 2048 folder");
+    if (!sourceExists) fs::remove_all(folder_.Path() / "2048");
+    fs::remove_all(folder_.Path() / "1024");
+    fs::remove_all(folder_.Path() / "512");
+    const ScaleRun run = Scale(base_);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(fs::is_directory(folder_.Path() / "1024"));
+    EXPECT_TRUE(fs::is_directory(folder_.Path() / "512"));
+    EXPECT_TRUE(fs::is_empty(folder_.Path() / "1024"));
+  }
+}
+
+TEST_F(MapScale, FailedWriteIsReportedAndNeverCalledCreated) {
+  // A file where the 1024 folder belongs: the target path cannot be written.
+  WriteBytes(folder_.Path() / "1024", {0});
+
+  const ScaleRun run = Scale(base_);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
+  EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw\n");
+  EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
+}
+
+// The built program from a tools folder beside maps/, run from elsewhere:
+// it finds ./../maps/ from its own folder.
+TEST(MapScaleProgram, WorksOnTheMapsFolderBesideItsOwnFolder) {
+  TempFolder folder;
+  const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/mapscale", folder.Path() / "tools");
+  fs::create_directories(folder.Path() / "maps" / "2048");
+  WriteBytes(folder.Path() / "maps" / "2048" / "quad.raw", QuadrantMap());
+  const std::string redirect = " < /dev/null > '" + folder.Base() + "out.txt' 2> '" + folder.Base() + "err.txt'";
+
+  ASSERT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 0);
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"),
+            "Processing quad.raw\nCreated ./../maps/1024/quad.raw\nCreated ./../maps/512/quad.raw\n");
+  EXPECT_EQ(CountWrongCells(ReadBytes(folder.Path() / "maps" / "1024" / "quad.raw"), 1024), 0);
+
+  // A target that cannot be written: an error line and a failure status.
+  fs::remove_all(folder.Path() / "maps" / "512");
+  WriteBytes(folder.Path() / "maps" / "512", {0});
+  EXPECT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 1);
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\n");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw\n");
+}
+
+}  // namespace

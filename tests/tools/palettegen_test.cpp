@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sstream>
+
+#include "palette_extract.h"
+#include "platform/pixmap.h"
+#include "temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void PutBigEndian32(Bytes& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+// length, type, data, CRC of type and data
+Bytes Chunk(const std::string& type, const Bytes& data) {
+  Bytes out;
+  PutBigEndian32(out, static_cast<uint32_t>(data.size()));
+  Bytes body(type.begin(), type.end());
+  body.insert(body.end(), data.begin(), data.end());
+  out.insert(out.end(), body.begin(), body.end());
+  PutBigEndian32(out, static_cast<uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size()))));
+  return out;
+}
+
+Bytes Header(uint32_t width, uint32_t height, uint8_t colorType) {
+  Bytes data;
+  PutBigEndian32(data, width);
+  PutBigEndian32(data, height);
+  data.insert(data.end(), {8, colorType, 0, 0, 0});  // 8 bits, deflate, no filter, no interlace
+  return Chunk("IHDR", data);
+}
+
+// Scanlines (filter byte 0 each) compressed with zlib.
+Bytes ImageData(uint32_t height, const Bytes& rows) {
+  const size_t rowBytes = rows.size() / height;
+  Bytes raw;
+  for (uint32_t y = 0; y < height; ++y) {
+    raw.push_back(0);
+    raw.insert(raw.end(), rows.begin() + static_cast<ptrdiff_t>(y * rowBytes),
+               rows.begin() + static_cast<ptrdiff_t>((y + 1) * rowBytes));
+  }
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes packed(size);
+  compress(packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(size);
+  return Chunk("IDAT", packed);
+}
+
+Bytes Png(const std::vector<Bytes>& chunks) {
+  Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
+  for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  const Bytes end = Chunk("IEND", {});
+  out.insert(out.end(), end.begin(), end.end());
+  return out;
+}
+
+Bytes PaletteData(const std::vector<PaletteColor>& colors) {
+  Bytes data;
+  for (const PaletteColor& c : colors) {
+    data.insert(data.end(), {static_cast<uint8_t>(c.red), static_cast<uint8_t>(c.green), static_cast<uint8_t>(c.blue)});
+  }
+  return data;
+}
+
+// An indexed 4 x 4 image using every palette entry it can.
+Bytes IndexedPng(const std::vector<PaletteColor>& colors, const std::vector<Bytes>& before = {}) {
+  Bytes indices(16);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<uint8_t>(i % colors.size());
+  std::vector<Bytes> chunks = {Header(4, 4, 3)};
+  chunks.insert(chunks.end(), before.begin(), before.end());
+  chunks.push_back(Chunk("PLTE", PaletteData(colors)));
+  chunks.push_back(ImageData(4, indices));
+  return Png(chunks);
+}
+
+std::vector<PaletteColor> Gradient(int count) {
+  std::vector<PaletteColor> colors;
+  for (int i = 0; i < count; ++i) colors.push_back({i * 12, 255 - i * 12, i});
+  return colors;
+}
+
+const std::vector<PaletteColor> kFour = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+const std::vector<std::string> kFourLines = {"Palette1=0,10,20,30", "Palette2=6,40,50,60", "Palette3=13,70,80,90",
+                                             "Palette4=20,100,110,120"};
+
+// Positions Int(i * 100 / 15): 0, 6, 13, 20, 26, 33, 40, 46, 53, 60, 66, 73,
+// 80, 86, 93, 100; colour i of Gradient is (12 i, 255 - 12 i, i).
+const std::vector<std::string> kSixteenLines = {
+    "Palette1=0,0,255,0",      "Palette2=6,12,243,1",     "Palette3=13,24,231,2",   "Palette4=20,36,219,3",
+    "Palette5=26,48,207,4",    "Palette6=33,60,195,5",    "Palette7=40,72,183,6",   "Palette8=46,84,171,7",
+    "Palette9=53,96,159,8",    "Palette10=60,108,147,9",  "Palette11=66,120,135,10", "Palette12=73,132,123,11",
+    "Palette13=80,144,111,12", "Palette14=86,156,99,13",  "Palette15=93,168,87,14", "Palette16=100,180,75,15"};
+
+struct PaletteCase {
+  const char* name;
+  bool fileExists;
+  Bytes file;
+  std::vector<std::string> lines;  // empty: no output at all
+};
+
+std::vector<PaletteCase> Cases() {
+  Bytes truncated = IndexedPng(kFour);
+  // Cut inside the palette: signature 8, IHDR 25, PLTE length and type 8,
+  // then 7 of the 12 colour bytes: two whole colours.
+  truncated.resize(8 + 25 + 8 + 7);
+  Bytes notPng = {'P', 'L', 'T', 'E', 1, 2, 3, 4, 5, 6};
+  const Bytes decoy = Chunk("tEXt", [] {
+    Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'P', 'L', 'T', 'E'};
+    text.insert(text.end(), 48, 0xEE);
+    return text;
+  }());
+  const Bytes truecolour = Png({Header(2, 2, 2), ImageData(2, Bytes(12, 99))});
+
+  return {
+      {"sixteen colours", true, IndexedPng(Gradient(16)), kSixteenLines},
+      {"four colours: lines for four only", true, IndexedPng(kFour), kFourLines},
+      {"twenty colours: the first sixteen", true, IndexedPng(Gradient(20)), kSixteenLines},
+      {"PLTE inside a text chunk first", true, IndexedPng(kFour, {decoy}), kFourLines},
+      {"truncated palette: whole colours only", true, truncated, {kFourLines[0], kFourLines[1]}},
+      {"truecolour without palette", true, truecolour, {}},
+      {"not a PNG", true, notPng, {}},
+      {"no file", false, {}, {}},
+  };
+}
+
+TEST(PaletteGen, HandMadePngsAreValidImages) {
+  // The builder above makes real PNGs: the image loader reads them.
+  const Bytes png = IndexedPng(kFour);
+  const platform::PixmapPtr image = platform::LoadPixmapFromMemory(png.data(), png.size());
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->Width(), 4);
+  // Pixel (x, y) holds index (x + 4 y) mod 4 = x.
+  EXPECT_EQ(image->ReadPixel(1, 0) & 0xFFFFFF, 0x28323Cu);  // (40, 50, 60)
+  EXPECT_EQ(image->ReadPixel(3, 1) & 0xFFFFFF, 0x646E78u);  // (100, 110, 120)
+}
+
+TEST(PaletteGen, LinesAndFileForEachKindOfInput) {
+  for (const PaletteCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    if (c.fileExists) WriteBytes(folder.Path() / "planet.png", c.file);
+    std::ostringstream out, err;
+    EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), 0);
+    EXPECT_EQ(err.str(), "");
+
+    std::string console, text;
+    for (const std::string& line : c.lines) {
+      console += line + "\n";
+      text += line + "\r\n";
+    }
+    EXPECT_EQ(out.str(), console);
+    const bool found = !c.lines.empty();
+    ASSERT_EQ(fs::exists(folder.Path() / "planet_palette.txt"), found);
+    if (found) {
+      EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), text);
+    }
+  }
+}
+
+TEST(PaletteGen, UnwritablePaletteFileStillPrintsTheLinesAndFails) {
+  TempFolder folder;
+  WriteBytes(folder.Path() / "planet.png", IndexedPng(kFour));
+  fs::create_directories(folder.Path() / "planet_palette.txt");  // a folder in the way
+  std::ostringstream out, err;
+  EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), 1);
+  EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+}
+
+// The built program reads planet.png beside itself, and its wait for a key
+// ends at the end of input instead of hanging.
+TEST(PaletteGenProgram, RunsBesideItsImageAndEndsAtEndOfInput) {
+  TempFolder folder;
+  const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/palettegen", folder.Path());
+  const std::string run = "cd / && timeout 60 '" + program.string() + "' < /dev/null > '" + folder.Base() + "out.txt'";
+
+  EXPECT_EQ(RunCommand(run), 0);  // no planet.png: nothing, then the wait ends
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "");
+  EXPECT_FALSE(fs::exists(folder.Path() / "planet_palette.txt"));
+
+  WriteBytes(folder.Path() / "planet.png", IndexedPng(kFour));
+  EXPECT_EQ(RunCommand(run), 0);
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" +
+                                                     kFourLines[3] + "\n");
+  EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"),
+            kFourLines[0] + "\r\n" + kFourLines[1] + "\r\n" + kFourLines[2] + "\r\n" + kFourLines[3] + "\r\n");
+}
+
+}  // namespace

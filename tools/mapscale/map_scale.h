@@ -1,0 +1,31 @@
+#pragma once
+// The map scaler: keeps the 1024 and 512 map folders in step with the 2048
+// folder, resampling every byte map that lacks a smaller version.
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "platform/bank.h"
+
+enum class ScaleResult {
+  kExists,   // the target was there already: nothing done, nothing printed
+  kCreated,  // resampled, written and reported with "Created " + path
+  kFailed,   // the write failed: an error line naming the path on `err`
+};
+
+// Writes `map` (sourceWidth x sourceWidth div 2 bytes) resampled to
+// targetWidth x targetWidth div 2 into base + targetWidth + "/" + name,
+// unless a file is there already. "Created " + path goes to `out` only
+// after the file was really written.
+ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, const std::string& name,
+                     int32_t sourceWidth, int32_t targetWidth, std::ostream& out, std::ostream& err);
+
+// The whole tool on the maps folder `base` (ending in "/", for example
+// "./../maps/"): creates base + "1024" and base + "512" when missing (not
+// recursively), then for each entry of base + "2048/" prints "Processing " +
+// name and, when either target is missing, loads the map once and makes
+// the missing targets. Entries that are not regular files or hold no bytes
+// are skipped; a missing source folder gives nothing to process.
+// Returns the exit status: 0, or 1 when any target could not be written.
+int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err);

@@ -1,0 +1,52 @@
+#pragma once
+// The palette of an indexed PNG image and the palette entry lines made from
+// it. Only the PNG's chunk structure is read; the image is not decoded.
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+struct PaletteColor {
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+};
+
+enum class PaletteStatus {
+  kFound,      // the file holds a PLTE chunk; `colors` has its entries
+  kNoFile,     // the file cannot be read
+  kNoPalette,  // not a PNG, or a PNG without a PLTE chunk
+};
+
+struct PngPalette {
+  PaletteStatus status = PaletteStatus::kNoFile;
+  std::vector<PaletteColor> colors;
+};
+
+// Walks the chunks of a PNG (signature, then length, type, data and CRC per
+// chunk) up to IEND and returns the entries of the first PLTE chunk: one
+// colour per complete red, green, blue triple of its data, at most 256. A
+// chunk that runs past the end of the data is cut at the end; bytes outside
+// the PLTE data are never taken as colours. Status kNoPalette when the
+// signature is wrong or no PLTE chunk comes before IEND or the end.
+PngPalette ParsePngPalette(const uint8_t* data, size_t size);
+
+// The same for a file; status kNoFile when it cannot be read.
+PngPalette ReadPngPalette(const std::string& path);
+
+// One line per colour, for the first 16 colours only (fewer when there are
+// fewer): "Palette" + (i + 1) + "=" + Int(i * 100 / 15) + "," + red + ","
+// + green + "," + blue. The positions 0, 6, 13, ... 100 stay those of a
+// 16-colour gradient whatever the number of colours.
+std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors);
+
+// The tool's work in `dir` (a folder path ending in "/", or "" for the
+// current folder): reads dir + "planet.png"; when it has a palette, writes
+// dir + "planet_palette.txt" (CR LF lines) and prints the same lines to
+// `out`. Nothing is written or printed for a missing file or a PNG without
+// a palette. A palette file that cannot be written gets an error line on
+// `err` naming it (the lines still go to `out`). Returns the exit status:
+// 0, or 1 when the palette file could not be written.
+int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err);

@@ -1,0 +1,78 @@
+// plategen: makes the plate height map plate5.raw beside the program, with
+// its progress and a half-size preview in a 1024 x 512 window, then waits
+// for a key (or for the window to be closed).
+
+#include <iostream>
+#include <string>
+
+#include "generator/byte_map.h"
+#include "generator/noise.h"
+#include "plate_map.h"
+#include "platform/draw2d.h"
+#include "platform/files.h"
+#include "platform/graphics_window.h"
+#include "platform/text.h"
+
+namespace {
+
+constexpr int32_t kMapWidth = 2048;
+constexpr int32_t kPlateNumber = 5;  // the file's number and the noise seed
+constexpr int32_t kNoiseScale = 1024;
+constexpr int32_t kOctaves = 5;
+constexpr float kSphereRadius = 2.5f;
+constexpr float kNoiseRange = 1.0f;
+constexpr int kEscape = 27;
+
+}  // namespace
+
+int main() {
+  platform::ChangeToExecutableDir();
+
+  platform::GraphicsSettings settings;
+  settings.width = 1024;
+  settings.height = 512;
+  settings.rate = 60;
+  settings.flags = platform::kGraphicsBackBuffer;
+  settings.title = "plategen";
+  std::string error;
+  const auto window = platform::GraphicsWindow::Open(settings, &error);
+  if (!window) {
+    std::cerr << "ERROR: Cannot open the window: " << error << std::endl;
+    return 1;
+  }
+  platform::InputState& input = window->Input();
+
+  InitNoise(kNoiseRange);
+
+  const int32_t height = kMapWidth / 2;
+  const std::string size = platform::IntToText(kMapWidth) + "x" + platform::IntToText(height);
+  const platform::BankPtr map =
+      CreatePlateMap(kMapWidth, height, kNoiseRange, kSphereRadius, kNoiseScale, kPlateNumber, kOctaves, 0, 0,
+                     [&](int32_t x) {
+                       platform::Cls();
+                       platform::DrawText("Generating " + size + " Plate Heightmap: " +
+                                              platform::IntToText(x * 100 / (kMapWidth - 1)) + "%",
+                                          0, 0);
+                       window->Flip(false);  // also takes in the key presses
+                       return input.KeyHit(kEscape) == 0;
+                     });
+  if (!map) return 0;  // Esc: ends at once, nothing saved
+
+  int status = 0;
+  const std::string file = "plate" + platform::IntToText(kPlateNumber) + ".raw";
+  if (!SaveRawBank(map, file)) {
+    std::cerr << "ERROR: Cannot write " << file << std::endl;
+    status = 1;
+  }
+
+  // Half-size preview; RGBA with the grey value in every channel, drawn
+  // without blending.
+  const platform::BankPtr half = ResizeBank(map, kMapWidth, height, 0.5f);
+  const platform::PixmapPtr preview = BankToPixmapRGBA(half, kMapWidth / 2, height / 2, 0);
+  platform::SetBlend(platform::Blend2D::kSolid);
+  if (preview) platform::DrawPixmap(*preview, 0, 0);
+  window->Flip(true);
+
+  window->WaitKey();
+  return status;
+}
