@@ -1,12 +1,14 @@
-# orbiscape_test(<name> SOURCES ... LIBS ... [GL])
+# orbiscape_test(<name> SOURCES ... LIBS ... [GL] [SCREEN])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 # GL marks tests that need an OpenGL context: they carry the label "gl" and
-# are run under xvfb-run by CI; the others carry "core".
+# are run under xvfb-run by CI; the others carry "core". SCREEN marks tests
+# that read a real, mapped window back from the X server: they take turns,
+# since windows of parallel tests would cover each other.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(orbiscape_test NAME)
-  cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL;SCREEN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
@@ -19,8 +21,12 @@ function(orbiscape_test NAME)
   else()
     set(label core)
   endif()
+  set(extra)
+  if(T_SCREEN)
+    set(extra RESOURCE_LOCK x_screen)
+  endif()
   gtest_discover_tests(${NAME}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+    PROPERTIES LABELS ${label} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${extra})
 endfunction()

@@ -49,6 +49,9 @@ class ProgramWindow {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
     Window found = 0;
+    // Windows of other programs may vanish between the listing and the
+    // property reads; that must not end the test.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
     for (unsigned int i = 0; i < count && !found; ++i) {
       Atom type;
@@ -63,6 +66,8 @@ class ProgramWindow {
       }
     }
     if (children) XFree(children);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
     return found;
   }
 
