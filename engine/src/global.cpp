@@ -147,6 +147,16 @@ int TGlobal::AntiAlias(int samples) {
     aa_passes = 0;
     return 0;
   }
+  // Without an accumulation buffer the passes could not be averaged and the
+  // frame would show the last jittered pass alone: anti-aliasing stays off.
+  if (platform::HasCurrentContext()) {
+    GLint accum_bits = 0;
+    glGetIntegerv(GL_ACCUM_RED_BITS, &accum_bits);
+    if (accum_bits <= 0) {
+      aa_enabled = 0;
+      return 0;
+    }
+  }
   aa_enabled = 1;
   aa_passes = passes;
   for (int i = 0; i < passes; ++i) {

@@ -9,9 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/list.h"
+
 namespace platform {
 class GraphicsWindow;
 }
+class TCamera;
+class TMesh;
 
 // Prepares the engine's lists and tables. Must run before any other engine
 // operation; later calls do nothing.
@@ -48,12 +52,27 @@ class TGlobal {
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
   // Chooses the accumulation passes: 0 off (pass count kept), 1 or 2 two
   // passes, 3 4 5 6 8 9 12 16 that many; any other value off with 0 passes.
-  // Returns 0.
+  // A listed count on a current context without an accumulation buffer
+  // leaves anti-aliasing off (as 0 does). Returns 0.
   static int AntiAlias(int samples);
   // Front faces as lines (non-zero) or filled (0). Returns 0.
   static int Wireframe(int enable);
   // Ambient light on a 0..255 scale, stored divided by 255. Returns 0.
   static int AmbientLight(float red, float green, float blue);
+
+  // Draws one frame of the world: every camera of camera_list that is not
+  // hidden, in list order (anti-aliased when AntiAlias switched it on and
+  // the context has an accumulation buffer). Never flips. Returns 0.
+  static int RenderWorld();
+  // The anti-aliased frame: aa_passes jittered passes of every camera
+  // averaged in the accumulation buffer over the whole window. Returns 0.
+  static int RenderWorldAA();
+  // Draws the world through one camera: its Update, the lights, then the
+  // visible meshes in render order. Nothing for null. Returns 0.
+  static int RenderCamera(TCamera* camera);
+  // fade_alpha of the mesh from its distance to the camera: 0 up to
+  // fade_near, rising linearly to 1 at fade_far. Nothing for null. Returns 0.
+  static int AutoFade(TCamera* camera, TMesh* mesh);
   // Puts the current OpenGL context into the engine's 3D state: the default
   // texture filter ("", 9), GLEW, the hardware report, the buffer switch,
   // the saved 2D state on the attribute and matrix stacks, the enabled
@@ -64,6 +83,14 @@ class TGlobal {
   // Enables lighting, depth test, fog, face culling, scissor test and
   // normalising, and the vertex, colour and normal arrays. Returns 0.
   static int EnableStates();
+  // Inserts the mesh into a render list (front drawn first): background
+  // layers (order > 0) by descending order, solid meshes, transparent
+  // meshes far to near by alpha_order, overlay layers (order < 0) by
+  // descending order. Nothing for null. Returns 0.
+  static int RenderListAdd(TMesh* mesh, TList<TMesh>& list);
+  // The per-frame update of every sprite in the render list for this
+  // camera. Returns 0.
+  static int UpdateSprites(TCamera* camera, TList<TMesh>& list);
 
  private:
   static void ReportError(const std::string& message);

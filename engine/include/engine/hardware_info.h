@@ -2,6 +2,7 @@
 // THardwareInfo: what the OpenGL driver offers, read by GetInfo.
 
 #include <string>
+#include <vector>
 
 class THardwareInfo {
  public:
@@ -28,4 +29,13 @@ class THardwareInfo {
   static int GetInfo();
   // Sets the flags from an extension string (the search GetInfo does).
   static void SetFlags(const std::string& extension_string);
+  // Writes the capability report (ReportLines) to "BrevixLog.txt" in the
+  // current directory, created or overwritten, lines ended by CR LF
+  // (to_file non-zero; nothing is written when the file cannot be created),
+  // or to standard output (0). Returns 0.
+  static int DisplayInfo(int to_file);
+  // The report: a heading, the vendor, renderer and version strings, the
+  // three limits, one line per extension name (each ended by a space in
+  // the extension string), "- Ready -". Before GetInfo: "" and 0 values.
+  static std::vector<std::string> ReportLines();
 };
