@@ -4,7 +4,7 @@
 
 #include "generator/parallel.h"
 #include "map_families.h"
-#include "map_random.h"
+#include "asset_random.h"
 #include "platform/numeric.h"
 #include "sphere_grid.h"
 
@@ -48,10 +48,10 @@ Blob MakeBlob(double latitude, double longitude, double radius, double peak) {
 
 // Settlements keep away from the polar regions: latitudes within about
 // +-60 degrees, evenly spread over the sphere's area.
-double DrawLatitude(MapRandom& random) { return std::asin(random.Uniform(-0.86, 0.86)); }
+double DrawLatitude(AssetRandom& random) { return std::asin(random.Uniform(-0.86, 0.86)); }
 
 std::vector<Blob> MakeSettlements(const CityStyle& style, uint64_t seed) {
-  MapRandom random(seed);
+  AssetRandom random(seed);
   std::vector<Blob> blobs;
   for (int r = 0; r < style.regions; ++r) {
     const double latitude = DrawLatitude(random);

@@ -13,7 +13,7 @@
 
 #include "texture_jobs.h"
 #include "texture_noise.h"
-#include "texture_random.h"
+#include "asset_random.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ Vec3 Twist(Vec3 p, const std::vector<Vortex>& vortices) {
 
 std::vector<Vortex> ScatterVortices(uint64_t seed, int count, double lat_min, double lat_max, double r_min,
                                     double r_max, double spin) {
-  TextureRandom random(seed);
+  AssetRandom random(seed);
   std::vector<Vortex> vortices;
   for (int i = 0; i < count; ++i) {
     const double north = random.Uniform() < 0.5 ? 1.0 : -1.0;

@@ -11,7 +11,7 @@
 #include "platform/numeric.h"
 #include "texture_jobs.h"
 #include "texture_noise.h"
-#include "texture_random.h"
+#include "asset_random.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ FloatImage MakeCraters() {
     double x, y, r;
   };
   std::vector<Crater> craters;
-  TextureRandom random(0xC4A);
+  AssetRandom random(0xC4A);
   for (int i = 0; i < 220; ++i) {
     const double r = 0.008 + 0.07 * std::pow(random.Uniform(), 3.0);
     craters.push_back({random.Uniform(), random.Uniform(), r});
@@ -138,7 +138,7 @@ FloatImage MakePanels() {
     const double sx = x * kCells + (row % 2 == 1 ? 0.5 : 0.0);
     const int column = platform::TruncToInt(sx) % kCells;
     const double fx = sx - std::floor(sx), fy = y * kCells - row;
-    TextureRandom cell(static_cast<uint64_t>(column * 131 + row * 7919 + 17));
+    AssetRandom cell(static_cast<uint64_t>(column * 131 + row * 7919 + 17));
     const double shade = cell.Uniform(-0.5, 0.5);
     // Seams a few texels wide, so that they hold up when the tile is drawn
     // smaller than its size.

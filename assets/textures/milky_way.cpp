@@ -20,7 +20,7 @@
 #include "platform/numeric.h"
 #include "texture_jobs.h"
 #include "texture_noise.h"
-#include "texture_random.h"
+#include "asset_random.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ class MilkyWay {
       const double a = (i + 0.5) / 10.0 * kPi / 180.0;
       centre_[static_cast<size_t>(i)] = 0.03 * noise_.Fbm({1.1 * std::cos(a), 1.1 * std::sin(a), 7.7}, 3);
     }
-    TextureRandom random(0x4E1B);
+    AssetRandom random(0x4E1B);
     for (int i = 0; i < 70; ++i) {
       Nebula n;
       n.angle = random.Uniform(0.0, 360.0);
@@ -184,7 +184,7 @@ class MilkyWay {
 
 // Faint resolved stars, denser along the plane; splatted in pixel space.
 void AddStars(FloatImage& image, const MilkyWay& sky) {
-  TextureRandom random(0x5EED5);
+  AssetRandom random(0x5EED5);
   int placed = 0;
   while (placed < 14000) {
     const double px = random.Uniform(0, kWidth), py = random.Uniform(0, kHeight);

@@ -9,7 +9,7 @@
 #include "platform/numeric.h"
 #include "texture_jobs.h"
 #include "texture_noise.h"
-#include "texture_random.h"
+#include "asset_random.h"
 
 FloatImage MakeMilkyWay();
 
@@ -39,7 +39,7 @@ FloatImage MakeStarField() {
   constexpr int kSize = 1024;
   constexpr int kStars = 9000;
   FloatImage light(kSize, kSize, 1);
-  TextureRandom random(0x57A25);
+  AssetRandom random(0x57A25);
   const TextureNoise density(0xC1A5);
   for (int placed = 0; placed < kStars;) {
     const double cx = random.Uniform(0, kSize), cy = random.Uniform(0, kSize);

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/numeric.h"
-#include "texture_random.h"
+#include "asset_random.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ constexpr double kShift[12][3] = {{0.0, 0.0, 0.0},      {17.13, -3.71, 9.42}, {-
 TextureNoise::TextureNoise(uint64_t seed) {
   std::array<uint8_t, 256> p{};
   for (int i = 0; i < 256; ++i) p[i] = static_cast<uint8_t>(i);
-  TextureRandom random(seed);
+  AssetRandom random(seed);
   for (int i = 255; i > 0; --i) {
     const int j = static_cast<int>(random.Next() % static_cast<uint64_t>(i + 1));
     std::swap(p[i], p[j]);

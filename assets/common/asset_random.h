@@ -1,13 +1,13 @@
 #pragma once
-// A small deterministic random sequence for the map data set (SplitMix64),
-// kept apart from the programs' global generator, whose draws the planets
-// depend on.
+// A small deterministic random sequence (SplitMix64) for the data made at
+// build time, kept apart from the programs' global generator, whose draws
+// the planets depend on.
 
 #include <cstdint>
 
-class MapRandom {
+class AssetRandom {
  public:
-  explicit MapRandom(uint64_t seed) : state_(seed) {}
+  explicit AssetRandom(uint64_t seed) : state_(seed) {}
 
   uint64_t Next() {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
