@@ -168,7 +168,11 @@ BankPtr ResizeBank(const BankPtr& bank, int32_t width, int32_t height, float sca
   }
 
   Bank* out = result.get();
-  ParallelFor(y_last + 1, [&](int32_t y_begin, int32_t y_end) {
+  // Below one target column (W < 1) Int(W) is 0 and every row writes the
+  // same bytes (likewise when the offsets wrap): the last row written wins,
+  // so such rows run in order.
+  const bool distinct_writes = target_width > x_last && int64_t{y_last} * target_width + x_last < size;
+  const auto rows = [&](int32_t y_begin, int32_t y_end) {
     for (int32_t y = y_begin; y < y_end; ++y) {
       const BilinearAxis& ay = ys[y];
       if (!inside) {
@@ -193,7 +197,12 @@ BankPtr ResizeBank(const BankPtr& bank, int32_t width, int32_t height, float sca
         dst[x] = static_cast<uint8_t>(platform::TruncToInt(top[x] * ty1 + bottom[x] * ty));
       }
     }
-  });
+  };
+  if (distinct_writes) {
+    ParallelFor(y_last + 1, rows);
+  } else {
+    rows(0, y_last + 1);
+  }
   return result;
 }
 

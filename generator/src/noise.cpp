@@ -172,9 +172,11 @@ BankPtr CreateValueNoiseMap(int32_t width, float detail, float scale, int32_t ox
       for (int32_t m = 0; m < H; ++m) Lattice(0, m) = Lattice(H, m);
     }
 
-    // Map cells per lattice step: the integer quotient (exact for the
-    // power-of-two widths of the planet).
-    const float cell = static_cast<float>(width / H);
+    // Map cells per lattice step, a float quotient: for widths that are not
+    // powers of two it has a fraction, and the cell coordinates below are
+    // truncated. Lattice rows j never share a map row, so rows can be split
+    // among threads.
+    const float cell = static_cast<float>(width) / static_cast<float>(H);
     const float step = 1.0f / cell;
     const int32_t last = platform::TruncToInt(cell - 1.0f);
     // The weights depend only on the position inside a lattice cell; ty and

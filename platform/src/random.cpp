@@ -1,5 +1,7 @@
 #include "platform/random.h"
 
+#include "platform/numeric.h"
+
 namespace platform {
 namespace {
 
@@ -55,10 +57,12 @@ double Rnd(double lo, double hi) {
 }
 
 int32_t Rand(int32_t lo, int32_t hi) {
-  const int64_t range = static_cast<int64_t>(hi) - lo;
+  // 32-bit arithmetic throughout: a range beyond INT32_MAX wraps as the
+  // integer formula does.
+  const int32_t range = WrapAdd(hi, WrapMul(lo, -1));
   const double d = RndDouble();
-  if (range > 0) return static_cast<int32_t>(static_cast<int64_t>(d * static_cast<double>(range + 1)) + lo);
-  return static_cast<int32_t>(static_cast<int64_t>(d * static_cast<double>(1 - range)) + hi);
+  if (range > 0) return WrapAdd(TruncToInt(d * static_cast<double>(WrapAdd(range, 1))), lo);
+  return WrapAdd(TruncToInt(d * static_cast<double>(WrapAdd(1, WrapMul(range, -1)))), hi);
 }
 
 }  // namespace platform

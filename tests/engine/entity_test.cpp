@@ -100,6 +100,49 @@ TEST_F(EntityTest, TranslateMovesAlongParentAxesWithItsScale) {
   EXPECT_NEAR(c->EntityX(1), 3.0f, kTol);
 }
 
+// Parent with yaw 90 and scale 2 at the origin: its global read-backs are
+// pitch 0, yaw 90, roll 0 (column 2 of Ry(90) S(2) is (2, 0, 0)).
+TEST_F(EntityTest, GlobalSettersUnderAYawedParent) {
+  TPivotPtr p = TPivot::CreatePivot(nullptr);
+  p->RotateEntity(0, 90, 0, 0);
+  p->ScaleEntity(2, 2, 2, 0);
+  TPivotPtr c = TPivot::CreatePivot(p.get());
+
+  // The parent's global yaw is subtracted: local yaw 30 - 90 = -60, pitch
+  // stays 10 (internal -10). Globally Ry(90) Ry(-60) Rx(-10) = Ry(30) Rx(-10):
+  // column 2 is 2 (sin 30 cos 10, sin 10, cos 30 cos 10), so pitch 10, yaw 30.
+  c->RotateEntity(10, 30, 0, 1);
+  EXPECT_NEAR(c->EntityYaw(0), -60.0f, kTol);
+  EXPECT_NEAR(c->EntityPitch(0), 10.0f, kTol);
+  EXPECT_NEAR(c->EntityPitch(1), 10.0f, 1e-4f);
+  EXPECT_NEAR(c->EntityYaw(1), 30.0f, 1e-4f);
+  EXPECT_NEAR(c->EntityRoll(1), 0.0f, 1e-4f);
+
+  // A world step along +x: the offset is Ry(-90) (1, 0, 0) = internal
+  // (0, 0, 1) in the parent's frame, which the parent turns back to world +x
+  // and doubles (its scale is not divided out).
+  c->TranslateEntity(1, 0, 0, 1);
+  EXPECT_VEC3_NEAR(c->EntityX(0), c->EntityY(0), c->EntityZ(0), 0, 0, -1, kTol);
+  EXPECT_VEC3_NEAR(c->EntityX(1), c->EntityY(1), c->EntityZ(1), 2, 0, 0, kTol);
+  // Along world +z: internal offset Ry(-90) (0, 0, -1) = (1, 0, 0), which
+  // the parent carries to internal (0, 0, -2), user z + 2.
+  c->TranslateEntity(0, 0, 1, 1);
+  EXPECT_VEC3_NEAR(c->EntityX(1), c->EntityY(1), c->EntityZ(1), 2, 0, 2, kTol);
+  // Any flag but 1 translates along the parent's own axes.
+  c->TranslateEntity(0, 0, 1, 2);
+  EXPECT_VEC3_NEAR(c->EntityX(0), c->EntityY(0), c->EntityZ(0), 1, 0, 0, kTol);
+}
+
+TEST_F(EntityTest, TFormPointOfAnEntityFacingPlusX) {
+  // Yaw -90 turns forward (+z) to +x; back again from the world.
+  TPivotPtr e = TPivot::CreatePivot(nullptr);
+  e->RotateEntity(0, -90, 0, 0);
+  TEntity::TFormPoint(0, 0, 1, e.get(), nullptr);
+  EXPECT_VEC3_NEAR(TEntity::TFormedX(), TEntity::TFormedY(), TEntity::TFormedZ(), 1, 0, 0, kTol);
+  TEntity::TFormPoint(1, 0, 0, nullptr, e.get());
+  EXPECT_VEC3_NEAR(TEntity::TFormedX(), TEntity::TFormedY(), TEntity::TFormedZ(), 0, 0, 1, kTol);
+}
+
 TEST_F(EntityTest, TurnMoveRotateAndPoint) {
   TPivotPtr e = TPivot::CreatePivot(nullptr);
   e->PositionEntity(1, 2, 3, 0);

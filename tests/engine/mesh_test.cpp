@@ -128,6 +128,43 @@ TEST_F(MeshTest, SphereVertices) {
   EXPECT_EQ(s->TriangleVertex(0, 2), 4);
 }
 
+TEST_F(MeshTest, TwoSegmentSphereIsAnOctahedron) {
+  // s = 2: steps of 90 degrees from rot 90, udiv 1/4; per step top, bottom,
+  // a, b. Step 2 ends at rot 360, which is brought back to 0, so its b lies
+  // at (-cos 0, 0, sin 0) = (-1, 0, 0) exactly.
+  TMeshPtr sphere = TMesh::CreateSphere(2, nullptr);
+  const VertexCase cases[] = {
+      {1, 0, 0, 1, 0, 0.875f, 0, false},     // top: upos - udiv / 2
+      {1, 1, 0, -1, 0, 0.875f, 1, false},
+      {1, 2, 0, 0, 1, 1, 0.5f, false},       // a at rot 90
+      {1, 3, 1, 0, 0, 0.75f, 0.5f, false},   // b at rot 180
+      {1, 7, 0, 0, -1, 0.5f, 0.5f, false},   // b at rot 270
+      {1, 11, -1, 0, 0, 0.25f, 0.5f, false},
+      {1, 12, 0, 1, 0, 0.125f, 0, false},
+      {1, 15, 0, 0, 1, 0, 0.5f, false},      // the seam: back at rot 90 with u 0
+  };
+  for (const VertexCase& c : cases) ExpectVertex(*sphere, c);
+  TSurfacePtr s = sphere->GetSurface(1);
+  EXPECT_EQ(s->VertexZ(11), 0.0f);
+  // Triangles (top, a, b) and (b, a, bottom) of step 0.
+  EXPECT_EQ(s->TriangleVertex(0, 1), 2);
+  EXPECT_EQ(s->TriangleVertex(0, 2), 3);
+  EXPECT_EQ(s->TriangleVertex(1, 0), 3);
+  EXPECT_EQ(s->TriangleVertex(1, 2), 1);
+  // Each face normal is (+-1, +-1, +-1) / sqrt 3 pointing outward; the four
+  // faces at an equator corner or a pole sum to that axis.
+  const struct {
+    int v;
+    float nx, ny, nz;
+  } normals[] = {{0, 0, 1, 0}, {1, 0, -1, 0},  {2, 0, 0, 1},
+                 {3, 1, 0, 0}, {11, -1, 0, 0}, {15, 0, 0, 1}};
+  for (const auto& n : normals) {
+    EXPECT_NEAR(s->VertexNX(n.v), n.nx, kTol) << n.v;
+    EXPECT_NEAR(s->VertexNY(n.v), n.ny, kTol) << n.v;
+    EXPECT_NEAR(s->VertexNZ(n.v), n.nz, kTol) << n.v;
+  }
+}
+
 TEST_F(MeshTest, SphereNormalsAreSmoothUnitAndOutward) {
   TMeshPtr sphere = TMesh::CreateSphere(8, nullptr);
   TSurfacePtr s = sphere->GetSurface(1);
@@ -319,6 +356,40 @@ TEST_F(MeshTest, FitMeshPlacesVerticesInTheBox) {
   TMeshPtr flat = Triangle(0);
   flat->FitMesh(0, 0, 7, 1, 1, 1, 0);
   for (int v = 0; v < 3; ++v) EXPECT_FLOAT_EQ(flat->GetSurface(1)->VertexZ(v), 7.0f);
+}
+
+// FitMesh with uniform = 1 on the 2 x 2 x 2 cube: the axis with the largest
+// ratio of mesh size to box size decides the scale, and the cube is centred
+// in the box on the other two axes. The box's low corner is (10, 20, 30).
+TEST_F(MeshTest, UniformFitCentresOnTheTwoOtherAxes) {
+  struct Case {
+    float w, h, d;
+    float lo[3], hi[3];
+    float normal_x;  // vertex 18's normal x: (1, 0, 0) times 2 / fitted width
+  } cases[] = {
+      // Ratios 1, 0.5, 1: x decides (ties go to x); y += (4 - 2) / 2.
+      {2, 4, 2, {10, 21, 30}, {12, 23, 32}, 1},
+      // Ratios 0.5, 2, 0.5: y decides; x and z += (4 - 2 / 2) / 2 = 1.5.
+      {4, 1, 4, {11.5f, 20, 31.5f}, {12.5f, 21, 32.5f}, 2},
+      // Ratios 0.5, 0.5, 2: z decides; x and y += 1.5.
+      {4, 4, 1, {11.5f, 21.5f, 30}, {12.5f, 22.5f, 31}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " x " << c.d);
+    TMeshPtr cube = TMesh::CreateCube(nullptr);
+    cube->FitMesh(10, 20, 30, c.w, c.h, c.d, 1);
+    cube->GetBounds();
+    EXPECT_FLOAT_EQ(cube->min_x, c.lo[0]);
+    EXPECT_FLOAT_EQ(cube->min_y, c.lo[1]);
+    EXPECT_FLOAT_EQ(cube->min_z, c.lo[2]);
+    EXPECT_FLOAT_EQ(cube->max_x, c.hi[0]);
+    EXPECT_FLOAT_EQ(cube->max_y, c.hi[1]);
+    EXPECT_FLOAT_EQ(cube->max_z, c.hi[2]);
+    TSurfacePtr s = cube->GetSurface(1);
+    EXPECT_FLOAT_EQ(s->VertexX(0), c.lo[0]);  // vertex 0 is the (-1, -1, -1) corner
+    EXPECT_FLOAT_EQ(s->VertexZ(18), c.hi[2]);  // vertex 18 the (1, 1, 1) corner
+    EXPECT_FLOAT_EQ(s->VertexNX(18), c.normal_x);
+  }
 }
 
 TEST_F(MeshTest, BoundsAndCullRadius) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generator/byte_map.h"
+#include "generator/parallel.h"
 #include "platform/debug_log.h"
 #include "test_support.h"
 
@@ -128,6 +129,26 @@ TEST(ByteMap, ResizeBankOfDegenerateSizesMakesNoCrash) {
   EXPECT_EQ(same->Data()[0], 7);
   EXPECT_EQ(same->Data()[1], 9);
   EXPECT_EQ(ResizeBank(BankPtr(), 2, 1, 1.0f)->Size(), 2u);  // reads as zeros
+}
+
+TEST(ByteMap, ResizeBankBelowOneColumnKeepsTheLastRowWritten) {
+  // A 1 x 8 column at scale 0.5: W = 0.5, H = 4, Int(W * H) = 2 bytes;
+  // x runs 0 .. Int(-0.5) = 0 and y 0 .. 3, all written at x + y * Int(W) = 0.
+  // ry = 3 / 7; the last row samples y = 3 / ry = 7.0 (the float quotient
+  // rounds up to 7), the bottom cell 80 with a missing lower neighbour and
+  // ty = 0: Int(80). The serial order leaves that last value in byte 0,
+  // whatever the thread count.
+  auto bank = MakeBank({10, 20, 30, 40, 50, 60, 70, 80});
+  for (int threads : {1, 4}) {
+    SetGeneratorThreads(threads);
+    for (int repeat = 0; repeat < 50; ++repeat) {
+      BankPtr small = ResizeBank(bank, 1, 8, 0.5f);
+      ASSERT_EQ(small->Size(), 2u);
+      ASSERT_EQ(small->Data()[0], 80) << threads << " threads";
+      ASSERT_EQ(small->Data()[1], 0);
+    }
+  }
+  SetGeneratorThreads(0);
 }
 
 TEST(ByteMap, BankToPixmapGreyAndAlphaForms) {

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "generator/noise.h"
+#include "generator/parallel.h"
+#include "generator/scalar.h"
 #include "platform/random.h"
+#include "reference_maps.h"
 
 namespace {
 
@@ -169,6 +173,54 @@ TEST_F(NoiseTest, ValueNoiseLatticeCellsNeverWrittenReadAsZero) {
   for (int m = 0; m < 32; ++m) EXPECT_EQ(ValueNoiseLattice(32, m), 0.0f) << m;
   for (int m = 16; m < 32; ++m) EXPECT_EQ(ValueNoiseLattice(0, m), 0.0f) << m;
   EXPECT_NE(ValueNoiseLattice(1, 0), 0.0f);
+}
+
+TEST_F(NoiseTest, ValueNoiseCellsOfAWidthThatIsNotAPowerOfTwo) {
+  // Width 14, detail 1, scale 1.5: octave 1 has H = 7, amp 1 * 1.5 * 16 *
+  // 1.5 = 36, cell 14 / 7 = 2 (weights 0 and 0.5); octave 2 has H = 3,
+  // amp 54 and cell 14 / 3 = 4.6666665, a float: its lattice cells k = 0, 1,
+  // 2 cover the columns Int(k * cell + l), l = 0 .. 3: 0..3, 4..7, 9..12.
+  // Columns 8 and 13 keep the base hash plus octave 1 only.
+  ClearValueNoiseGrids();
+  const int32_t seed = 11;
+  ASSERT_EQ(CreateValueNoiseMap(14, 1.0f, 1.5f, 0, 0, seed, 1, 0, 1)->Size(), 98u);
+  const float amp1 = 36.0f, amp2 = 54.0f;
+  // (8, 0) is corner (4, 0) of octave 1's cell with both weights 0: + T[4, 0].
+  EXPECT_EQ(ValueNoiseGrid(8, 0), IntegerNoise(8, 0, seed) + IntegerNoise(4, 0, seed) * amp1);
+  // (13, 0): octave 1's cell k = 6 at wx = 0.5 toward lattice column 7,
+  // which no octave writes (0 from clean grids): + T[6, 0] * 0.5.
+  EXPECT_EQ(ValueNoiseGrid(13, 0), IntegerNoise(13, 0, seed) + IntegerNoise(6, 0, seed) * amp1 * 0.5f);
+  // (12, 0): octave 1 adds T[6, 0] (weights 0); octave 2's cell k = 2 at
+  // l = 3 (tx = step + step + step, wy = 0) blends T[2, 0] of octave 2 with
+  // T[3, 0], a column octave 2 does not write, still octave 1's value.
+  const float step = 1.0f / (14.0f / 3.0f);
+  const float tx = step + step + step;
+  const float wx = static_cast<float>((1.0 - CosDeg(tx * 180.0f)) / 2.0);
+  const float c00 = IntegerNoise(2, 0, seed) * amp2, c10 = IntegerNoise(3, 0, seed) * amp1;
+  EXPECT_EQ(ValueNoiseGrid(12, 0),
+            (IntegerNoise(12, 0, seed) + IntegerNoise(6, 0, seed) * amp1) + (c00 * (1.0f - wx) + c10 * wx));
+}
+
+TEST_F(NoiseTest, ValueNoiseMapMatchesThePlainLoopsForAnyThreadCount) {
+  for (int32_t width : {4, 14, 60, 64, 100, 256}) {
+    ClearValueNoiseGrids();
+    const platform::BankPtr plain = reference::CreateValueNoiseMap(width, 2.0f, 1.3f, 5, 9, 7, 1, 0, 1);
+    for (int threads : {1, 4}) {
+      SetGeneratorThreads(threads);
+      ClearValueNoiseGrids();
+      const platform::BankPtr fast = CreateValueNoiseMap(width, 2.0f, 1.3f, 5, 9, 7, 1, 0, 1);
+      ASSERT_EQ(fast->Size(), plain->Size()) << width;
+      EXPECT_TRUE(std::equal(fast->Data(), fast->Data() + fast->Size(), plain->Data()))
+          << "width " << width << ", " << threads << " threads";
+    }
+    SetGeneratorThreads(0);
+  }
+  // Not smoothed, and tiled in y as well.
+  ClearValueNoiseGrids();
+  const platform::BankPtr plain = reference::CreateValueNoiseMap(100, 1.0f, 1.7f, 0, 0, 3, 1, 1, 0);
+  ClearValueNoiseGrids();
+  const platform::BankPtr fast = CreateValueNoiseMap(100, 1.0f, 1.7f, 0, 0, 3, 1, 1, 0);
+  EXPECT_TRUE(std::equal(fast->Data(), fast->Data() + fast->Size(), plain->Data()));
 }
 
 TEST_F(NoiseTest, ValueNoiseMapIsRepeatableFromCleanGridsAndBounded) {

@@ -44,6 +44,57 @@ void Normalise(const BankPtr& bank, int32_t w, int32_t h, int32_t mn, int32_t mx
 
 }  // namespace
 
+BankPtr CreateValueNoiseMap(int32_t width, float detail, float scale, int32_t ox, int32_t oy, int32_t seed,
+                            int32_t tileX, int32_t tileY, int32_t smooth) {
+  const int32_t h = width / 2;
+  BankPtr bank = std::make_shared<Bank>(static_cast<size_t>(width) * h);
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < width; ++x) ValueNoiseGrid(x, y) = IntegerNoise(x + ox, y + oy, seed);
+  float amp = detail * scale * 16.0f;
+  int32_t H = width / 2;
+  float lo = 65536.0f, hi = 0.0f;
+  amp = amp * scale;  // the first octave's own step; later ones take the step at their end
+  for (;;) {
+    for (int32_t j = 0; j < H / 2; ++j)
+      for (int32_t k = 0; k < H; ++k) ValueNoiseLattice(k, j) = IntegerNoise(k, j, seed) * amp;
+    if (tileY == 1)
+      for (int32_t m = 0; m < H; ++m) ValueNoiseLattice(m, 0) = ValueNoiseLattice(m, H / 2);
+    if (tileX == 1)
+      for (int32_t m = 0; m < H; ++m) ValueNoiseLattice(0, m) = ValueNoiseLattice(H, m);
+    const float cell = static_cast<float>(width) / static_cast<float>(H);
+    const float step = 1.0f / cell;
+    for (int32_t j = 0; j < H / 2; ++j) {
+      for (int32_t k = 0; k < H; ++k) {
+        const float c00 = ValueNoiseLattice(k, j), c10 = ValueNoiseLattice(k + 1, j);
+        const float c01 = ValueNoiseLattice(k, j + 1), c11 = ValueNoiseLattice(k + 1, j + 1);
+        float ty = 0.0f;
+        for (int32_t m = 0; m <= TruncToInt(cell - 1.0f); ++m) {
+          const float wy = static_cast<float>((1.0 - CosDeg(ty * 180.0f)) / 2.0);
+          float tx = 0.0f;
+          for (int32_t l = 0; l <= TruncToInt(cell - 1.0f); ++l) {
+            const float wx = smooth != 0 ? static_cast<float>((1.0 - CosDeg(tx * 180.0f)) / 2.0) : tx;
+            float& g = ValueNoiseGrid(TruncToInt(static_cast<float>(k) * cell + static_cast<float>(l)),
+                                      TruncToInt(static_cast<float>(j) * cell + static_cast<float>(m)));
+            const float v = g + (c00 * (1.0f - wx) + c10 * wx) * (1.0f - wy) + (c01 * (1.0f - wx) + c11 * wx) * wy;
+            g = v;
+            if (v < lo) lo = v;
+            if (v > hi) hi = v;
+            tx = tx + step;
+          }
+          ty = ty + step;
+        }
+      }
+    }
+    H = H / 2;
+    amp = amp * scale;
+    if (!(H > 2)) break;
+  }
+  for (int32_t x = 0; x < width; ++x)
+    for (int32_t y = 0; y < h; ++y)
+      PokeBank2D(bank, TruncToInt(Remap(ValueNoiseGrid(x, y), lo, hi, 0.0f, 255.0f)), x, y, width);
+  return bank;
+}
+
 void CreateNoiseMap(TPlanet& p) {
   const int32_t s = p.EffectiveNoiseMapSize();
   const int32_t h = s / 2;
@@ -51,7 +102,8 @@ void CreateNoiseMap(TPlanet& p) {
   const int32_t k = p.LOD / s;
   BankPtr map = std::make_shared<Bank>(static_cast<size_t>(s) * h);
   if (p.NoiseType == 1) {
-    map = CreateValueNoiseMap(s, static_cast<float>(p.NoiseMapDetail), p.NoiseMapScale, 0, 0, p.Seed, 1, 0, 1);
+    map = reference::CreateValueNoiseMap(s, static_cast<float>(p.NoiseMapDetail), p.NoiseMapScale, 0, 0, p.Seed, 1,
+                                         0, 1);
   } else {
     const float S = p.NoiseMapScale;
     const float D = static_cast<float>(p.NoiseMapDetail);

@@ -8,6 +8,11 @@
 
 namespace reference {
 
+// The value-noise map cell by cell on the global grids (ValueNoiseGrid,
+// ValueNoiseLattice), one thread.
+platform::BankPtr CreateValueNoiseMap(int32_t width, float detail, float scale, int32_t ox, int32_t oy, int32_t seed,
+                                      int32_t tileX, int32_t tileY, int32_t smooth);
+
 void CreateNoiseMap(TPlanet& p);
 void CreateHeightMap(TPlanet& p);
 void CreateEmbossMap(TPlanet& p);

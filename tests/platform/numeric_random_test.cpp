@@ -64,6 +64,16 @@ TEST_F(RandomTest, RndAndRandScaleOneDouble) {
   EXPECT_EQ(Rand(7, 7), 7);
 }
 
+TEST_F(RandomTest, RandWorksItsRangeIn32Bits) {
+  // d = (224942860 + 2604912 / 2^27) / 2^29, so d * 2^31 = 899771440.078.
+  // Rand(0, INT32_MAX): r + 1 wraps to -2^31, Int(-899771440.078) + 0.
+  EXPECT_EQ(Rand(0, INT32_MAX), -899771440);
+  // Rand(INT32_MIN, INT32_MAX): r = hi - lo wraps to -1, so the second form:
+  // Int(d * (1 - -1)) + hi = Int(0.838) + INT32_MAX.
+  SetRndState(kRndInitialState);
+  EXPECT_EQ(Rand(INT32_MIN, INT32_MAX), INT32_MAX);
+}
+
 TEST_F(RandomTest, JumpAheadMatchesSteppingAndStaysInRange) {
   int32_t s = kRndInitialState;
   for (uint64_t n = 0; n < 2000; ++n) {

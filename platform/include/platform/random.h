@@ -31,7 +31,9 @@ double RndDoubleFrom(int32_t& state);
 // lo + d (hi - lo) when hi > lo, else hi + d (lo - hi): Rnd(0, 1) = Rnd(1, 0) = d.
 double Rnd(double lo, double hi);
 
-// Int(d (hi - lo + 1)) + lo when hi > lo, else Int(d (1 - (hi - lo))) + hi.
+// With r = hi - lo: Int(d (r + 1)) + lo when r > 0, else Int(d (1 - r)) + hi;
+// Rand(1, 5) = 1 + Int(5 d). All integer steps are 32-bit and wrapping (a
+// range wider than INT32_MAX wraps), Int truncates toward zero.
 int32_t Rand(int32_t lo, int32_t hi);
 
 }  // namespace platform
