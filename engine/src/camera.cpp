@@ -6,6 +6,7 @@
 #include "engine/gl.h"
 #include "engine/global.h"
 #include "engine/mesh.h"
+#include "platform/numeric.h"
 
 using namespace engine_detail;
 
@@ -77,7 +78,9 @@ int TCamera::EntityOrder(int new_order) {
 
 int TCamera::CameraViewport(int x, int y, int width, int height) {
   vx = x;
-  vy = TGlobal::height - height - y;
+  // 32-bit wrapping, as the engine's int arithmetic is everywhere.
+  vy = platform::WrapAdd(platform::WrapAdd(TGlobal::height, platform::WrapMul(height, -1)),
+                         platform::WrapMul(y, -1));
   vwidth = width;
   vheight = height;
   return 0;
@@ -302,7 +305,7 @@ int TCamera::CameraProject(float x, float y, float z) {
     wx = wy = wz = 0.0;
   }
   projected_x = static_cast<float>(wx - vx);
-  projected_y = static_cast<float>((vy + vheight) - wy);
+  projected_y = static_cast<float>(platform::WrapAdd(vy, vheight) - wy);
   projected_z = static_cast<float>(wz);
   return 0;
 }

@@ -89,9 +89,9 @@ int TLight::Update() {
     const GLfloat direction[3] = {0.0f, 0.0f, -1.0f};
     glLightfv(n, GL_SPOT_DIRECTION, direction);
     glLightf(n, GL_SPOT_CUTOFF, outer_ang);
-  } else if (light_type > 1) {
-    // A point light shines all round, also on a GL light a spot light
-    // used before.
+  } else {
+    // Point and directional lights shine all round, also on a GL light that
+    // a spot light used before.
     glLightf(n, GL_SPOT_CUTOFF, 180.0f);
   }
 

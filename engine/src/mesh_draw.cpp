@@ -215,7 +215,7 @@ int TMesh::Update() {
 
     // 1-2. Buffers for big surfaces only.
     const bool buffered = s.no_tris >= kBufferedTriangles && TGlobal::vbo_enabled != 0;
-    if (!buffered && s.vbo_id[0] != 0) {
+    if (s.no_tris < kBufferedTriangles && s.vbo_id[0] != 0) {
       s.FreeVBO();
       for (int i = 0; i < 6; ++i) s.vbo_id[i] = 0;
       s.reset_vbo = TSurface::kVboAll;
@@ -366,7 +366,9 @@ int TMesh::Update() {
     }
     glPopMatrix();
 
-    // 11. Reset of every layer, each unit's coordinate array included.
+    // 11. Reset of every layer, each unit's coordinate array included. The
+    // unit reset last stays selected and the matrix mode at GL_TEXTURE: the
+    // next drawing selects both again.
     for (int j = 0; j < layers; ++j) {
       if (units) {
         if (j >= THardwareInfo::max_texture_units) break;
@@ -380,10 +382,6 @@ int TMesh::Update() {
       glDisable(GL_TEXTURE_GEN_T);
       glDisable(GL_TEXTURE_GEN_R);
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    if (layers > 0) {
-      if (units) SelectUnit(0);
-      glMatrixMode(GL_MODELVIEW);
     }
 
     // 12. Fog back on for the next surface when FX 8 took it away.

@@ -37,9 +37,16 @@ void RenderVisibleCameras() {
 }  // namespace
 
 int TGlobal::RenderWorld() {
-  // Without an accumulation buffer the passes cannot be averaged: draw the
-  // plain frame rather than the last jittered pass.
-  if (aa_enabled != 0 && aa_passes > 0 && HasAccumBuffer()) return RenderWorldAA();
+  if (aa_enabled != 0) {
+    if (aa_passes > 0 && HasAccumBuffer()) return RenderWorldAA();
+    // Without an accumulation buffer the passes cannot be averaged: draw the
+    // plain frame, without any pass's jitter.
+    const int enabled = aa_enabled;
+    aa_enabled = 0;
+    RenderVisibleCameras();
+    aa_enabled = enabled;
+    return 0;
+  }
   RenderVisibleCameras();
   return 0;
 }

@@ -307,13 +307,20 @@ TEST_F(NoAccumGlTest, WithoutAnAccumulationBufferAntiAliasingStaysOff) {
   if (HasAccum()) GTEST_SKIP() << "the driver gave an accumulation buffer anyway";
   TGlobal::AntiAlias(4);
   EXPECT_EQ(TGlobal::aa_enabled, 0);
-  // Switched on before the window existed: the plain frame, not the last
-  // jittered pass (which covers pixel 33).
+  // Switched on before the window existed: the plain frame, neither the
+  // last jittered pass nor the first, here made to reach over the centre of
+  // pixel 33 (edge at 33 + 0.875).
   TGlobal::aa_enabled = 1;
   TGlobal::aa_passes = 4;
+  const float saved[2] = {TGlobal::jitter[0][0], TGlobal::jitter[0][1]};
+  TGlobal::jitter[0][0] = 0.875f;
+  TGlobal::jitter[0][1] = 0.25f;
   TGlobal::RenderWorld();
+  TGlobal::jitter[0][0] = saved[0];
+  TGlobal::jitter[0][1] = saved[1];
   ExpectPixel(32, 20, kWhite, 0);
   ExpectPixel(33, 20, kBlack, 0);
+  EXPECT_EQ(TGlobal::aa_enabled, 1);
   EXPECT_NO_GL_ERROR();
 }
 

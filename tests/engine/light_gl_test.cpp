@@ -150,6 +150,24 @@ TEST_F(LightGlTest, SpecularAndSpotSettingsFollowTheLightToItsNewNumber) {
   EXPECT_EQ(Get1(0, GL_SPOT_CUTOFF), 180.0f);  // the point light shines all round
 }
 
+TEST_F(LightGlTest, DirectionalLightOnASpotLightsOldNumberShinesAllRound) {
+  // Spot S and directional D drawn one frame: S on GL_LIGHT0 (cut-off 45),
+  // D on GL_LIGHT1. Point P made: the counter stands at 2 of now 3 lights,
+  // so S takes 3, D wraps to 1 (S's old GL_LIGHT0) and P takes 2.
+  TLightPtr spot = TLight::CreateLight(3, nullptr);
+  TLightPtr sun = TLight::CreateLight(1, nullptr);
+  sun->LightColor(0, 0, 255);
+  TGlobal::RenderWorld();
+  EXPECT_EQ(Get1(0, GL_SPOT_CUTOFF), 45.0f);
+  EXPECT_EQ(Get1(1, GL_SPOT_CUTOFF), 180.0f);
+  TLightPtr point = TLight::CreateLight(2, nullptr);
+  TGlobal::RenderWorld();
+  ExpectV4(Get(0, GL_DIFFUSE), 0, 0, 1, 1, "D on GL_LIGHT0");
+  EXPECT_EQ(Get1(0, GL_SPOT_CUTOFF), 180.0f);
+  EXPECT_EQ(Get1(2, GL_SPOT_CUTOFF), 45.0f);
+  EXPECT_NO_GL_ERROR();
+}
+
 TEST_F(LightGlTest, CopiesCountAsLights) {
   TLightPtr a = TLight::CreateLight(2, nullptr);
   a->LightColor(255, 0, 0);

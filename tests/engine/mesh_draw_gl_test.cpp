@@ -298,6 +298,16 @@ TEST_F(MeshDrawGlTest, SurfacesOf250TrianglesLiveInBuffers) {
   EXPECT_NE(s->vbo_id[0], 0u);
   const Rgb px = Pixel(40, 40);
   EXPECT_LT(px.r + px.g + px.b, 255 * 3) << "vertex colour from the new buffer";
+
+  // Buffers switched off: a surface of 250 triangles is drawn from client
+  // arrays but keeps its buffers (only a smaller one loses them).
+  const GLuint kept = s->vbo_id[0];
+  TGlobal::vbo_enabled = 0;
+  m->EntityFX(1);
+  TGlobal::RenderWorld();
+  TGlobal::vbo_enabled = 1;
+  EXPECT_EQ(s->vbo_id[0], kept);
+  ExpectPixel(40, 40, kBlue, 0, "250 from client arrays");
   EXPECT_NO_GL_ERROR();
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,10 @@ TEST_F(RenderTest, CameraViewportSettingsAndCreation) {
   EXPECT_EQ(c->vy, 600 - 50 - 20);
   EXPECT_EQ(c->vwidth, 100);
   EXPECT_EQ(c->vheight, 50);
+  // The int arithmetic wraps: 600 - 10 - (-2^31) = 2^31 + 590 -> -2^31 + 590.
+  c->CameraViewport(0, INT32_MIN, 10, 10);
+  EXPECT_EQ(c->vy, INT32_MIN + 590);
+  c->CameraViewport(10, 20, 100, 50);
   c->CameraClsColor(255, 51, 0);
   c->CameraFogColor(0, 510, 25.5f);
   EXPECT_FLOAT_EQ(c->cls_r, 1.0f);

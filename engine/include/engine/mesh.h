@@ -53,7 +53,9 @@ class TMesh : public TEntity {
 
   // A copy sharing this mesh's surfaces, with copies of its descendants.
   TEntityPtr CopyEntity(TEntity* parent) override;
-  // Draws the mesh with the current GL state. Returns 0.
+  // Draws the mesh with the current GL state. Returns 0. Leaves the last
+  // surface's blend, material and FX state; after a textured surface the
+  // matrix mode is GL_TEXTURE and its last texture unit stays selected.
   int Update() override;
   // Frees the entity and drops its animation data (not its surfaces, which
   // copies may share). Returns 0.
