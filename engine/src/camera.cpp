@@ -6,6 +6,7 @@
 #include "engine/gl.h"
 #include "engine/global.h"
 #include "engine/mesh.h"
+#include "engine/pick.h"
 #include "platform/numeric.h"
 
 using namespace engine_detail;
@@ -309,3 +310,5 @@ int TCamera::CameraProject(float x, float y, float z) {
   projected_z = static_cast<float>(wz);
   return 0;
 }
+
+TEntityPtr TCamera::CameraPick(float x, float y) const { return TPick::CameraPick(this, x, y); }

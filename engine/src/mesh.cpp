@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "collision/smooth_normals.h"
+#include "engine/bone.h"
 
 TMeshPtr TMesh::CreateMesh(TEntity* parent) {
   auto mesh = std::make_shared<TMesh>();
@@ -11,13 +12,14 @@ TMeshPtr TMesh::CreateMesh(TEntity* parent) {
   return mesh;
 }
 
-int TMesh::CopyBonesList(const TEntity* entity, std::vector<TEntityPtr>& bone_list, int& count) {
+int TMesh::CopyBonesList(const TEntity* entity, std::vector<std::shared_ptr<TBone>>& bone_list,
+                         int& count) {
   if (!entity) return 0;
   for (const TEntityPtr& child : entity->child_list) {
-    if (child->class_name == "Bone") {
+    if (auto bone = std::dynamic_pointer_cast<TBone>(child)) {
       ++count;
       bone_list.resize(static_cast<size_t>(count));
-      bone_list[count - 1] = child;
+      bone_list[count - 1] = bone;
     }
     CopyBonesList(child.get(), bone_list, count);
   }

@@ -8,7 +8,6 @@
 #include "engine/global.h"
 #include "platform/debug_log.h"
 #include "platform/files.h"
-#include "platform/numeric.h"
 
 using platform::PixmapPtr;
 
@@ -288,7 +287,7 @@ PixmapPtr TTexture::ApplyAlpha(const PixmapPtr& p) {
       o[4 * x] = static_cast<uint8_t>(r);
       o[4 * x + 1] = static_cast<uint8_t>(g);
       o[4 * x + 2] = static_cast<uint8_t>(b);
-      o[4 * x + 3] = static_cast<uint8_t>(platform::TruncToInt((r + g + b) / 3.0));
+      o[4 * x + 3] = static_cast<uint8_t>((r + g + b) / 3);  // the truncated mean, in integers
     }
   }
   return out;

@@ -70,6 +70,17 @@ std::vector<Tap> ResizeTaps(int src, int dst) {
   return taps;
 }
 
+// One row of a halving: each output byte is the mean of the 2 x 2 source
+// bytes of its channel, rounded half up.
+template <int kBytes>
+void HalveRow(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int width) {
+  for (int x = 0; x < width; ++x, r0 += 2 * kBytes, r1 += 2 * kBytes, d += kBytes) {
+    for (int c = 0; c < kBytes; ++c) {
+      d[c] = static_cast<uint8_t>((r0[c] + r0[c + kBytes] + r1[c] + r1[c + kBytes] + 2) >> 2);
+    }
+  }
+}
+
 }  // namespace
 
 int BytesPerPixel(int format) {
@@ -155,6 +166,16 @@ PixmapPtr Pixmap::Convert(int format) const {
   for (int y = 0; y < height_; ++y) {
     const uint8_t* s = Row(y);
     uint8_t* d = c->Row(y);
+    // The texture loaders' conversions, byte for byte what the ARGB path
+    // below gives, without decoding each pixel through a switch.
+    if (format == kFormatRGBA8888 && format_ == kFormatI8) {
+      for (int x = 0; x < width_; ++x, ++s, d += 4) d[0] = d[1] = d[2] = s[0], d[3] = 255;
+      continue;
+    }
+    if (format == kFormatRGBA8888 && format_ == kFormatRGB888) {
+      for (int x = 0; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+      continue;
+    }
     for (int x = 0; x < width_; ++x, s += sb, d += db) EncodePixel(d, format, DecodePixel(s, format_));
   }
   return c;
@@ -164,6 +185,24 @@ PixmapPtr Pixmap::Resize(int width, int height) const {
   PixmapPtr r = Create(width, height, format_);
   if (!r) return nullptr;
   const int bpp = BytesPerPixel();
+  // Halving both sides (every mipmap level) takes each 2 x 2 block with the
+  // weights 0.5 below, where every step is exact: the mean of the four bytes
+  // rounded half up.
+  if (width * 2 == width_ && height * 2 == height_) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* r0 = Row(2 * y);
+      const uint8_t* r1 = Row(2 * y + 1);
+      uint8_t* d = r->Row(y);
+      if (bpp == 4) {
+        HalveRow<4>(r0, r1, d, width);
+      } else if (bpp == 3) {
+        HalveRow<3>(r0, r1, d, width);
+      } else {
+        HalveRow<1>(r0, r1, d, width);
+      }
+    }
+    return r;
+  }
   const std::vector<Tap> cols = ResizeTaps(width_, width);
   const std::vector<Tap> rows = ResizeTaps(height_, height);
   // Every byte of every format is one 8-bit channel, so channels are

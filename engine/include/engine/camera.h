@@ -67,6 +67,9 @@ class TCamera : public TEntity {
   int CameraRange(float near_range, float far_range);  // returns 0
   int CameraZoom(float zoom_value);                    // returns 0
   int CameraProjMode(int mode);                        // returns 0
+  // TPick::CameraPick through this camera at window pixel (x, y), y
+  // downward: the entity picked, or null.
+  TEntityPtr CameraPick(float x, float y) const;
   int CameraFogMode(int mode);                         // returns 0
   // Fog colour, 0..255 per channel. Returns 0.
   int CameraFogColor(float red, float green, float blue);

@@ -20,8 +20,15 @@
 //                       lights, pivots, sprites
 //   commands_mesh.h     mesh builders and editing, surfaces and vertices
 //   commands_texture.h  textures, texture filters, brushes
+//   commands_anim.h     Animate SetAnimTime AnimSeq AnimLength AnimTime Animating
+//                       ExtractAnimSeq LoadMesh LoadAnimMesh
+//   commands_collision.h UpdateWorld ClearWorld Collisions ClearCollisions,
+//                       collision types, radii, boxes, pick modes, impacts,
+//                       CameraPick EntityPick LinePick EntityVisible Picked*
 
+#include "engine/commands_anim.h"
 #include "engine/commands_camera.h"
+#include "engine/commands_collision.h"
 #include "engine/commands_entity.h"
 #include "engine/commands_handle.h"
 #include "engine/commands_mesh.h"

@@ -27,6 +27,7 @@
 
 class TEntity;
 class TCollisionImpact;
+class TSurface;
 using TEntityPtr = std::shared_ptr<TEntity>;
 
 class TEntity : public std::enable_shared_from_this<TEntity> {
@@ -129,6 +130,37 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   // Fixes the culling radius (stored negated). Returns 0.
   int MeshCullRadius(float radius);
 
+  // ---- key-frame animation ----
+  // Sequence s runs from frame anim_seqs_first[s] to anim_seqs_last[s];
+  // sequence 0 is the whole animation. A sequence number outside
+  // 0..no_seqs changes nothing and reads as an empty sequence.
+  //
+  // Appends the animation of another model file as a new sequence after the
+  // last frame (matching bones by name). Returns the new sequence's number;
+  // 0 when the file does not exist or cannot be read, or when this entity or
+  // that model has no animation.
+  int LoadAnimSeq(const std::string& file);
+  // A new sequence of frames first..last counted from the start of sequence
+  // `seq`. Returns its number; 0 (nothing made) for a sequence outside
+  // 0..no_seqs.
+  int ExtractAnimSeq(int first, int last, int seq);
+  // Plays sequence `seq`: mode 0 stop, 1 loop, 2 ping-pong, 3 once; `speed`
+  // frames per world update; with trans > 0 it first blends from the current
+  // pose over trans updates. Returns 0.
+  int Animate(int mode, float speed, int seq, int trans);
+  // Poses frame `time` of sequence `seq` at once (wrapped into the
+  // sequence) and stops automatic animation. Returns 0.
+  int SetAnimTime(float time, int seq);
+  // The current sequence.
+  int AnimSeq() const { return anim_seq; }
+  // Last minus first frame of the current sequence.
+  int AnimLength() const;
+  // The current frame counted from the sequence's start; 0 while a
+  // transition runs or when stopped.
+  float AnimTime() const;
+  // 1 while a transition runs or a playing mode is set, else 0.
+  int Animating() const;
+
   // Re-attaches to `parent` (null: a root); global = 1 keeps the world
   // place, otherwise the old global values become the local ones. The
   // children's matrices follow. Refused (no change) when `parent` is this
@@ -180,6 +212,54 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   static float TFormedX() { return tformed_x; }
   static float TFormedY() { return tformed_y; }
   static float TFormedZ() { return tformed_z; }
+
+  // ---- collisions and picking ----
+  // Joins collision type `type` (0 leaves every type list), moving between
+  // the type lists, and takes the world position as the old position, so
+  // the next collision pass sweeps from here. recursive = 1 sets every
+  // descendant too. A type outside 0..99 changes nothing. Returns 0.
+  int EntityType(int type, int recursive);
+  int GetEntityType() const { return collision_type; }
+  // Ellipsoid radii (default 1, 1); a y radius of 0 takes the x radius.
+  // Returns 0.
+  int EntityRadius(float radius_x, float radius_y);
+  // Collision box: low corner (x, y, z) and size in the entity's own frame
+  // (default -1, -1, -1, 2, 2, 2). Returns 0.
+  int EntityBox(float x, float y, float z, float width, float height, float depth);
+  // Pick mode 0 not pickable (default), 1 sphere, 2 polygon, 3 box; joins or
+  // leaves pickable_list as the mode becomes or stops being non-zero.
+  // Returns 0.
+  int EntityPickMode(int mode, int obscurer);
+  // Forgets the impacts and takes the world position as the old position.
+  // Returns 0.
+  int ResetEntity();
+  // Impacts of the last collision pass over this entity's type, numbered
+  // from 1; an index outside 1 .. CountCollisions gives 0, 0.0 or null.
+  int CountCollisions() const { return no_collisions; }
+  float CollisionX(int index) const;
+  float CollisionY(int index) const;
+  float CollisionZ(int index) const;
+  float CollisionNX(int index) const;
+  float CollisionNY(int index) const;
+  float CollisionNZ(int index) const;
+  float CollisionTime(int index) const;
+  // Null also when the entity hit has since been released.
+  TEntityPtr CollisionEntity(int index) const;
+  std::shared_ptr<TSurface> CollisionSurface(int index) const;
+  int CollisionTriangle(int index) const;
+  // The first entity of collision type `type` this entity hit, else the
+  // first entity of that type that recorded a hit on this one; or null.
+  TEntityPtr EntityCollided(int type) const;
+  // TPick::EntityPick from this entity.
+  TEntityPtr EntityPick(float range) const;
+  // TPick::LinePick and TPick::EntityVisible; this entity plays no part.
+  TEntityPtr LinePick(float x, float y, float z, float dx, float dy, float dz,
+                      float radius) const;
+  int EntityVisible(const TEntity* source, const TEntity* destination) const;
+  // World-space bounding sphere: for a mesh the centre of its bounding box
+  // and |cull_radius| times its largest world scale, for other entities the
+  // world position and |cull_radius|. Returns 0.
+  int BoundingSphereNew(float& x, float& y, float& z, float& radius);
 
   // Rebuilds `mat` from the local fields, from the identity (1) or onto the
   // matrix already there (0). Returns 0.

@@ -60,6 +60,26 @@ class TGlobal {
   // Ambient light on a 0..255 scale, stored divided by 255. Returns 0.
   static int AmbientLight(float red, float green, float blue);
 
+  // Collision rules: drops every rule of rule_list. Returns 0.
+  static int ClearCollisions();
+  // Adds the rule for (source type, destination type), or changes the method
+  // (1 sphere, 2 polygon, 3 box) and response (1 stop, 2 slide, 3 slide
+  // limited to horizontal travel) of the rule already there, keeping its
+  // place. Values are stored unchecked; a type outside 0..99 matches no
+  // entity. Returns 0.
+  static int Collisions(int source_type, int destination_type, int method, int response);
+  // entities non-zero: frees every entity (in entity_list order), the
+  // collision rules, pickable_list and the picked entity and surface.
+  // textures non-zero: frees every texture of TTexture::texture_list.
+  // brushes is ignored. Returns 0.
+  static int ClearWorld(int entities, int brushes, int textures);
+  // Advances the world one frame: the collision pass (collision_pass.h),
+  // then one animation step of every animated entity at `speed` (1 = the
+  // entity's own speed). Returns 0.
+  static int UpdateWorld(float speed);
+  // The animation step of UpdateWorld. Returns 0.
+  static int UpdateEntityAnims(float speed);
+
   // Draws one frame of the world: every camera of camera_list that is not
   // hidden, in list order (anti-aliased when AntiAlias switched it on and
   // the context has an accumulation buffer). Never flips. Returns 0.

@@ -11,12 +11,14 @@
 // them.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/col_tree.h"
 #include "engine/entity.h"
 #include "engine/surface.h"
 
+class TBone;
 class TMesh;
 using TMeshPtr = std::shared_ptr<TMesh>;
 
@@ -30,7 +32,9 @@ class TMesh : public TEntity {
   // Deformed copies of the surfaces used by bone animation.
   TList<TSurface> anim_surf_list;
   int no_bones = 0;
-  std::vector<TEntityPtr> bones;  // the bones below this mesh, depth-first
+  // The skeleton: bone number n (from 1) is entry n-1, every parent bone
+  // before its children. Entries may be null.
+  std::vector<std::shared_ptr<TBone>> bones;
   TMatrix mat_sp;                 // drawing matrix of sprites
   std::shared_ptr<TColTree> col_tree = std::make_shared<TColTree>();
   int reset_bounds = 1;
@@ -49,7 +53,24 @@ class TMesh : public TEntity {
   static TMeshPtr CreateCone(int segments, int solid, TEntity* parent);
   // Appends every bone below `entity` to `bones`, depth-first, counting in
   // `count`. Returns 0.
-  static int CopyBonesList(const TEntity* entity, std::vector<TEntityPtr>& bones, int& count);
+  static int CopyBonesList(const TEntity* entity, std::vector<std::shared_ptr<TBone>>& bones,
+                           int& count);
+
+  // Model files (B3D). LoadAnimMesh keeps the file's hierarchy of meshes and
+  // bones below `parent` and returns its root mesh; a name ending in ".3ds"
+  // reads the ".b3d" file of that name. A file that does not exist gives a
+  // cube with no parent. Null when the file cannot be read as a model (the
+  // reason is in TModel::last_error) or when its root is a bone.
+  static TMeshPtr LoadAnimMesh(const std::string& file, TEntity* parent);
+  // The model (every top-level node of the file) folded into one static
+  // mesh below `parent`, every vertex in the place the hierarchy gave it; the
+  // loaded hierarchy is freed. A missing file gives a cube. Null when the
+  // file cannot be read as a model or has no nodes.
+  static TMeshPtr LoadMesh(const std::string& file, TEntity* parent);
+  // Adds the geometry of every mesh below `entity`, each transformed by its
+  // own global matrix (the sources are changed in place), to `mesh`, and
+  // returns it. Nothing for a null entity or mesh.
+  static TMeshPtr CollapseChildren(TEntity* entity, const TMeshPtr& mesh);
 
   // A copy sharing this mesh's surfaces, with copies of its descendants.
   TEntityPtr CopyEntity(TEntity* parent) override;
@@ -102,6 +123,10 @@ class TMesh : public TEntity {
   // Sums over surfaces 1 to CountSurfaces.
   int CountVertices() const;
   int CountTriangles() const;
+  // Adds this mesh's geometry and that of every mesh below it, each moved by
+  // its own global matrix (in place), to `mesh`; a null mesh makes a bare
+  // one (no parent, not in entity_list). Returns the mesh that holds it all.
+  TMeshPtr CollapseAnimMesh(TMeshPtr mesh);
   // Transforms the stored positions and normals in place by the matrix (no
   // refresh flag is set). Returns 0.
   int TransformMesh(const TMatrix& matrix);

@@ -1,0 +1,41 @@
+#pragma once
+// Saving what the program made: the current planet's seven maps and
+// screenshots of the 3D view, as PNG files (no compression) in "output/".
+
+#include <cstdint>
+#include <string>
+
+#include "generator/planet.h"
+
+// "output/" + PlanetName + "_[" + Seed + "]_" + LOD + "_" + Preset + "_":
+// the start of every file name of one planet state.
+std::string FilePrefix(const TPlanet& planet);
+
+// The screenshot file of a width x height shot with the random number r.
+std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r);
+
+// One exported map: the status text shown while it is saved and the file
+// name after the prefix.
+struct TExportMap {
+  const char* status;
+  const char* file;
+};
+inline constexpr TExportMap kExportMaps[7] = {
+    {"Saving Noisemap...", "Noisemap.png"},        {"Saving Heightmap...", "Heightmap.png"},
+    {"Saving Embossmap...", "Embossmap.png"},      {"Saving Climatemap...", "Climatemap.png"},
+    {"Saving Merged Colormap...", "Mergemap.png"}, {"Saving Nightmap...", "Nightmap.png"},
+    {"Saving Ringmap...", "Ringmap.png"},
+};
+
+// Writes the seven maps of CurrentPlanet in table order, each after its
+// status text: the byte maps as grey RGB images of LOD x LOD div 2, the
+// pixmaps in their own format. A file that cannot be written is skipped
+// silently; the last status text stays.
+void ExportMaps();
+
+// Renders the view at ScreenshotWidth + 8 x ScreenshotHeight + 8 into an
+// offscreen frame of the hidden canvas, without minimap, overlay or
+// rotation, saves its top-left ScreenshotWidth x ScreenshotHeight pixels,
+// and restores the canvas, the engine's size and the camera's viewport.
+// Nothing is written when the frame cannot be made.
+void TakeScreenshot();

@@ -1,0 +1,99 @@
+#include "app/export.h"
+
+#include <sys/stat.h>
+
+#include "app/app_state.h"
+#include "app/minimap.h"
+#include "app/scene_control.h"
+#include "engine/commands.h"
+#include "engine/global.h"
+#include "generator/byte_map.h"
+#include "generator/option_switches.h"
+#include "platform/draw2d.h"
+#include "platform/random.h"
+
+namespace {
+
+// Made if missing, not recursively; a failure shows when the files are
+// written.
+void MakeOutputFolder() { ::mkdir("output", 0777); }
+
+void SaveIfMade(const platform::PixmapPtr& image, const std::string& path) {
+  if (image) platform::SavePixmapPNG(*image, path, 0);
+}
+
+platform::PixmapPtr MapImage(const TPlanet& planet, int32_t index) {
+  switch (index) {
+    case 0: return BankToPixmap(planet.NoiseMap, planet.LOD, planet.LOD / 2, 0);
+    case 1: return BankToPixmap(planet.HeightMap, planet.LOD, planet.LOD / 2, 0);
+    case 2: return BankToPixmap(planet.EmbossMap, planet.LOD, planet.LOD / 2, 0);
+    case 3: return BankToPixmap(planet.ClimateMap, planet.LOD, planet.LOD / 2, 0);
+    case 4: return planet.ColorMap;
+    case 5: return planet.NightMap;
+    default: return planet.Ringmap;
+  }
+}
+
+// Engine size, canvas shape, 2D resolution and camera viewport of the
+// canvas pane.
+void RestoreView() {
+  TGlobal::width = AppShell->CanvasPaneClientWidth();
+  TGlobal::height = AppShell->CanvasPaneClientHeight();
+  AppShell->SetCanvasShape(0, 0, TGlobal::width, TGlobal::height);
+  AppShell->MakeCanvasCurrent();
+  platform::SetVirtualResolution(TGlobal::width, TGlobal::height);
+  CameraViewport(MainCamera, 0, 0, TGlobal::width, TGlobal::height);
+  AppShell->ShowCanvas();
+}
+
+}  // namespace
+
+std::string FilePrefix(const TPlanet& planet) {
+  return "output/" + planet.PlanetName + "_[" + std::to_string(planet.Seed) + "]_" + std::to_string(planet.LOD) + "_" +
+         planet.Preset + "_";
+}
+
+std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r) {
+  return FilePrefix(planet) + "Screenshot_" + std::to_string(width) + "x" + std::to_string(height) + "_" +
+         std::to_string(r) + ".png";
+}
+
+void ExportMaps() {
+  const TPlanet& planet = *CurrentPlanet;
+  MakeOutputFolder();
+  const std::string prefix = FilePrefix(planet);
+  for (int32_t i = 0; i < 7; ++i) {
+    AppShell->SetStatusText(kExportMaps[i].status);
+    SaveIfMade(MapImage(planet, i), prefix + kExportMaps[i].file);
+  }
+}
+
+void TakeScreenshot() {
+  TPlanet& planet = *CurrentPlanet;
+  const int32_t w = ScreenshotWidth;
+  const int32_t h = ScreenshotHeight;
+  AppShell->HideCanvas();
+  AppShell->SetCanvasShape(0, 0, w + 8, h + 8);
+  // The shot may be larger than the screen: it is drawn into a frame of its
+  // own, since a hidden window's pixels are not kept.
+  if (!AppShell->MakeCanvasCurrent() || !AppShell->BeginOffscreen(w + 8, h + 8)) {
+    platform::Rand(1, 9999);  // the random sequence goes on as if the file had been named
+    RestoreView();
+    return;
+  }
+  platform::SetVirtualResolution(640, 480);
+  TGlobal::width = w + 8;
+  TGlobal::height = h + 8;
+  CameraViewport(MainCamera, 0, 0, w + 8, h + 8);
+  ShowMinimap(false);
+  UpdateCamera(planet);
+  UpdateWorld(1.0f);
+  RenderWorld();
+  AppShell->FlipCanvas();
+  if (GetOption(8) == 0) ShowMinimap(true);
+  MakeOutputFolder();
+  const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
+  SaveIfMade(platform::GrabPixmap(0, 0, w, h), path);
+  AppShell->EndOffscreen();
+  RestoreView();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The GUI's event queue: what the toolkit and the program post, and what
+// the program's loop waits on. Free of the toolkit and of OpenGL, so the
+// queue rules are tested without a window.
+//
+// Rules: at most kCapacity events wait; a further one is dropped. Timer
+// ticks, gadget actions, window moves and window sizes are kept once per
+// id and source: a newer one overwrites the data of the pending one, which
+// keeps its place. So ticks never pile up behind a slow frame, and of
+// several clicks or hot keys during a long command only the last is run.
+// Every function may be called from any thread.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform::gui {
+
+// Event ids.
+inline constexpr int kEventAppTerminate = 0x103;
+inline constexpr int kEventTimerTick = 0x801;
+inline constexpr int kEventGadgetAction = 0x2001;
+inline constexpr int kEventGadgetPaint = 0x2002;
+inline constexpr int kEventGadgetSelect = 0x2003;
+inline constexpr int kEventWindowMove = 0x4001;
+inline constexpr int kEventWindowSize = 0x4002;
+inline constexpr int kEventWindowClose = 0x4003;
+inline constexpr int kEventMenuAction = 0x8001;
+
+// One event: what happened, which gadget (or timer, menu item) it came
+// from (null for none) and one integer of data (item, index or tag).
+struct Event {
+  int id = 0;
+  const void* source = nullptr;
+  int data = 0;
+};
+
+inline bool operator==(const Event& a, const Event& b) {
+  return a.id == b.id && a.source == b.source && a.data == b.data;
+}
+
+// True for the ids of which one event per source is kept (timer tick,
+// gadget action, window move, window size).
+bool CoalescesPerSource(int id);
+
+class EventQueue {
+ public:
+  static constexpr int kCapacity = 256;
+
+  // Appends the event, or overwrites the data of a pending event of the
+  // same id and source for the ids of CoalescesPerSource. False when the
+  // queue is full and the event was dropped (an overwrite always succeeds).
+  bool Post(const Event& event);
+
+  // Takes the oldest event into *out. Waits up to timeout_ms milliseconds
+  // for one (negative: without limit; 0: not at all). False, *out
+  // unchanged, when none came in time.
+  bool Wait(Event* out, int timeout_ms);
+  // Wait without waiting.
+  bool Poll(Event* out) { return Wait(out, 0); }
+
+  // Number of pending events.
+  int Size() const;
+  // Forgets every pending event.
+  void Clear();
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<Event> events_;
+};
+
+}  // namespace platform::gui

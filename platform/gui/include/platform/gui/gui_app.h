@@ -1,0 +1,65 @@
+#pragma once
+// GuiApp: the GUI toolkit of the process (wxWidgets on GTK 3, on X11 since
+// the OpenGL canvas needs GLX), its event queue, hot keys, message boxes
+// and the desktop's size.
+//
+// The toolkit's own events never reach the program: the gadgets turn them
+// into events of the queue (event_queue.h), and the program's loop takes
+// them with WaitEvent, which lets the toolkit run while it waits. So the
+// program's logic does not depend on the toolkit and runs on one thread.
+// SIGTERM and SIGINT post an application-terminate event.
+
+#include <string>
+
+#include "platform/gui/event_queue.h"
+#include "platform/gui/hot_keys.h"
+
+namespace platform::gui {
+
+struct DesktopSize {
+  int width = 0;
+  int height = 0;
+};
+
+class GuiApp {
+ public:
+  // Starts the toolkit once per process. True when it runs (also when it
+  // already did); false, with the reason in *error, when it cannot start
+  // (no X display).
+  static bool Start(std::string* error = nullptr);
+  static bool Started();
+  // Destroys the remaining windows and stops the toolkit. Nothing when it
+  // does not run. It cannot be started again afterwards.
+  static void Stop();
+
+  // The process's event queue and hot-key table.
+  static EventQueue& Queue();
+  static HotKeyTable& HotKeys();
+  // Queue().Post(event): the program's own events.
+  static bool PostEvent(const Event& event);
+  // Registers a hot key (a virtual-key code with modifier bits) that posts
+  // `event` whenever it is pressed in one of the program's windows.
+  static void SetHotKeyEvent(int key, int modifiers, const Event& event);
+
+  // Takes the next event into *out, letting the toolkit handle its own
+  // events (input, paints, timers, layout) until one is there. Waits up to
+  // timeout_ms milliseconds (negative: without limit). False on timeout and
+  // when the toolkit does not run.
+  static bool WaitEvent(Event* out, int timeout_ms = -1);
+  // Lets the toolkit handle what it has pending, without waiting.
+  static void ProcessPending();
+
+  // The application title: the caption of message boxes. Default "".
+  static void SetAppTitle(const std::string& title);
+  static const std::string& AppTitle();
+  // A modal message box captioned with the application title, with an
+  // information (or, for `error`, an error) icon and an OK button. Returns
+  // when it is closed; nothing when the toolkit does not run.
+  static void Notify(const std::string& text, bool error = false);
+
+  // The desktop's work area (without panels and docks) in pixels; 0 x 0
+  // when the toolkit does not run.
+  static DesktopSize DesktopClientSize();
+};
+
+}  // namespace platform::gui

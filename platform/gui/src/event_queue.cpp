@@ -1,0 +1,53 @@
+#include "platform/gui/event_queue.h"
+
+#include <chrono>
+
+namespace platform::gui {
+
+bool CoalescesPerSource(int id) {
+  return id == kEventTimerTick || id == kEventGadgetAction || id == kEventWindowMove || id == kEventWindowSize;
+}
+
+bool EventQueue::Post(const Event& event) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (CoalescesPerSource(event.id)) {
+      for (Event& pending : events_) {
+        if (pending.id == event.id && pending.source == event.source) {
+          pending.data = event.data;
+          return true;
+        }
+      }
+    }
+    if (static_cast<int>(events_.size()) >= kCapacity) return false;
+    events_.push_back(event);
+  }
+  ready_.notify_one();
+  return true;
+}
+
+bool EventQueue::Wait(Event* out, int timeout_ms) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const auto has_event = [this] { return !events_.empty(); };
+  if (timeout_ms < 0) {
+    ready_.wait(lock, has_event);
+  } else if (timeout_ms > 0) {
+    ready_.wait_for(lock, std::chrono::milliseconds(timeout_ms), has_event);
+  }
+  if (events_.empty()) return false;
+  *out = events_.front();
+  events_.pop_front();
+  return true;
+}
+
+int EventQueue::Size() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(events_.size());
+}
+
+void EventQueue::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  events_.clear();
+}
+
+}  // namespace platform::gui

@@ -1,0 +1,159 @@
+#include "platform/gui/gui_app.h"
+
+#include <dlfcn.h>
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+#include "platform/clock.h"
+
+namespace platform::gui {
+
+namespace {
+
+// The toolkit's application object: no windows of its own, and the program
+// (not the toolkit) decides when to end.
+class LayerApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+  int OnRun() override { return 0; }
+};
+
+struct State {
+  bool started = false;
+  bool stopped = false;
+  std::unique_ptr<wxGUIEventLoop> loop;
+  EventQueue queue;
+  HotKeyTable hot_keys;
+  std::string title;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+void OnTerminateSignal(int) { TheState().queue.Post({kEventAppTerminate, nullptr, 0}); }
+
+// GLX canvases need the X11 backend even on a Wayland desktop. The call is
+// looked up at run time: GTK comes with the toolkit's libraries.
+void RequireX11Backend() {
+  using SetAllowedBackends = void (*)(const char*);
+  if (auto set = reinterpret_cast<SetAllowedBackends>(dlsym(RTLD_DEFAULT, "gdk_set_allowed_backends"))) {
+    set("x11");
+  }
+}
+
+}  // namespace
+
+bool GuiApp::Start(std::string* error) {
+  State& state = TheState();
+  if (state.started) return true;
+  if (state.stopped) {
+    if (error) *error = "the GUI toolkit has been stopped";
+    return false;
+  }
+  RequireX11Backend();
+  // A failed check inside the toolkit is reported, not a reason to stop.
+  wxSetAssertHandler(
+      [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+        std::fprintf(stderr, "GUI toolkit: %s(%d) in %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
+                     static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
+                     static_cast<const char*>(msg.utf8_str()));
+      });
+  wxApp::SetInstance(new LayerApp());
+  static char name[] = "orbiscape";
+  static char* argv[] = {name, nullptr};
+  int argc = 1;
+  if (!wxEntryStart(argc, argv)) {
+    if (error) *error = "cannot start the GUI toolkit (is an X display available?)";
+    return false;
+  }
+  if (!wxTheApp || !wxTheApp->CallOnInit()) {
+    wxEntryCleanup();
+    if (error) *error = "cannot start the GUI toolkit's application";
+    return false;
+  }
+  state.loop = std::make_unique<wxGUIEventLoop>();
+  wxEventLoopBase::SetActive(state.loop.get());
+  wxTheApp->SetSignalHandler(SIGTERM, OnTerminateSignal);
+  wxTheApp->SetSignalHandler(SIGINT, OnTerminateSignal);
+  state.started = true;
+  return true;
+}
+
+bool GuiApp::Started() { return TheState().started; }
+
+void GuiApp::Stop() {
+  State& state = TheState();
+  if (!state.started) return;
+  for (wxWindow* window : wxTopLevelWindows) window->Destroy();
+  ProcessPending();
+  wxEventLoopBase::SetActive(nullptr);
+  state.loop.reset();
+  wxEntryCleanup();
+  state.started = false;
+  state.stopped = true;
+}
+
+EventQueue& GuiApp::Queue() { return TheState().queue; }
+HotKeyTable& GuiApp::HotKeys() { return TheState().hot_keys; }
+
+bool GuiApp::PostEvent(const Event& event) { return TheState().queue.Post(event); }
+
+void GuiApp::SetHotKeyEvent(int key, int modifiers, const Event& event) {
+  TheState().hot_keys.Set(key, modifiers, event);
+}
+
+void GuiApp::ProcessPending() {
+  State& state = TheState();
+  if (!state.started) return;
+  while (state.loop->Pending()) state.loop->Dispatch();
+  wxTheApp->ProcessPendingEvents();
+  state.loop->ProcessIdle();
+}
+
+bool GuiApp::WaitEvent(Event* out, int timeout_ms) {
+  State& state = TheState();
+  if (!state.started) return false;
+  const int32_t start = Millisecs();
+  for (;;) {
+    if (state.queue.Poll(out)) return true;
+    ProcessPending();
+    if (state.queue.Poll(out)) return true;
+    // Events posted from other threads do not wake the toolkit: look again
+    // at least every 50 ms.
+    int32_t wait = 50;
+    if (timeout_ms >= 0) {
+      const auto waited = static_cast<int32_t>(static_cast<uint32_t>(Millisecs()) - static_cast<uint32_t>(start));
+      const int32_t left = timeout_ms - waited;
+      if (left <= 0) return false;
+      wait = std::min(wait, left);
+    }
+    state.loop->DispatchTimeout(static_cast<unsigned long>(wait));
+  }
+}
+
+void GuiApp::SetAppTitle(const std::string& title) { TheState().title = title; }
+const std::string& GuiApp::AppTitle() { return TheState().title; }
+
+void GuiApp::Notify(const std::string& text, bool error) {
+  if (!TheState().started) return;
+  wxMessageBox(wxString::FromUTF8(text), wxString::FromUTF8(TheState().title),
+               wxOK | (error ? wxICON_ERROR : wxICON_INFORMATION), wxTheApp->GetTopWindow());
+}
+
+DesktopSize GuiApp::DesktopClientSize() {
+  if (!TheState().started) return {};
+  const wxRect area = wxGetClientDisplayRect();
+  return {area.width, area.height};
+}
+
+}  // namespace platform::gui

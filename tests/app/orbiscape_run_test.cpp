@@ -1,0 +1,302 @@
+// Orbiscape itself on the test's X display (Xvfb in CI), driven like a user
+// with keys and the close button: it opens its window, shows a planet,
+// makes a new one on SPACE, exports its maps, takes a screenshot from the
+// Screenshot menu's hot key, and ends with status 0.
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
+#include "program_window.h"
+// The rest in the usual order.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <thread>
+
+#include "platform/pixmap.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Ocean blue: how the start planet ("Temperate") shows against the
+// brownish milky way and the black sky.
+bool Ocean(uint32_t rgb) {
+  const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+  return b > 100 && b > r + 40 && b > g;
+}
+
+double OceanShare(const std::vector<uint32_t>& pixels) {
+  if (pixels.empty()) return 0.0;
+  size_t count = 0;
+  for (uint32_t p : pixels) count += Ocean(p) ? 1 : 0;
+  return static_cast<double>(count) / static_cast<double>(pixels.size());
+}
+
+double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size() || a.empty()) return 1.0;
+  size_t changed = 0;
+  for (size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i] ? 1 : 0;
+  return static_cast<double>(changed) / static_cast<double>(a.size());
+}
+
+class OrbiscapeRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") || !x_.Connected()) GTEST_SKIP() << "no X display to run Orbiscape on";
+    // The program beside links to the build's data, so that its output
+    // folder is the test's own.
+    folder_ = fs::temp_directory_path() /
+              ("orbiscape_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+               std::to_string(::getpid()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    program_ = folder_ / "Orbiscape";
+    fs::copy_file(ORBISCAPE_BIN_DIR "/Orbiscape", program_);
+    for (const char* data : {"config", "maps", "textures", "icons"}) {
+      fs::create_directory_symlink(fs::path(ORBISCAPE_BIN_DIR) / data, folder_ / data);
+    }
+  }
+
+  // Takes the icons away from the program.
+  void RemoveIcons() { fs::remove(folder_ / "icons"); }
+
+  void TearDown() override {
+    if (pid_ > 0) {  // never leave the program behind
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  void Start() {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string log = (folder_ / "log.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const std::string path = program_.string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    ASSERT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+  }
+
+  // The exit status once the program has ended, -1 while it runs, -2 when
+  // it did not end normally.
+  int Poll() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  }
+
+  // Repeats `check` until it holds, the program ends or the time is up.
+  bool WaitFor(const std::function<bool()>& check, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline && pid_ > 0 && Poll() == -1) {
+      if (check()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  // The main window and its canvas once they are there.
+  void WaitForWindow() {
+    ASSERT_TRUE(WaitFor([&] { return (window_ = x_.Find(pid_, "Orbiscape 1.0")) != 0; }, std::chrono::seconds(120)))
+        << "no window titled \"Orbiscape 1.0\"\n"
+        << Log();
+    ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > 200; },
+                        std::chrono::seconds(60)));
+  }
+
+  std::vector<uint32_t> Canvas() { return x_.Grab(canvas_, width_, height_); }
+
+  // Waits for a planet in the canvas: the start planet's oceans cover about
+  // a tenth of it, the sky and the milky way have no such blue.
+  void WaitForPlanet() {
+    ASSERT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > 0.03; }, std::chrono::seconds(120)))
+        << "no planet in the canvas; ocean share " << OceanShare(Canvas()) << "\n"
+        << Log();
+  }
+
+  // Pure white pixels where the overlay's eleven lines are.
+  int WhiteText() {
+    const std::vector<uint32_t> pixels = Canvas();
+    int count = 0;
+    for (int y = 5; y < 170 && y < height_; ++y) {
+      for (int x = 5; x < 300 && x < width_; ++x) {
+        count += pixels.size() == static_cast<size_t>(width_) * height_ &&
+                 pixels[static_cast<size_t>(y) * width_ + x] == 0xFFFFFFu;
+      }
+    }
+    return count;
+  }
+
+  // The image of the one file of output/ that matches, once it can be read
+  // whole; null when none comes in time.
+  platform::PixmapPtr WaitForImage(const std::string& part, const std::string& suffix) {
+    platform::PixmapPtr image;
+    WaitFor(
+        [&] {
+          const auto files = Outputs(part, suffix);
+          image = files.size() == 1 ? platform::LoadPixmap(files[0].string()) : nullptr;
+          return image != nullptr;
+        },
+        std::chrono::seconds(120));
+    return image;
+  }
+
+  // Waits until two grabs half a second apart agree; returns the picture,
+  // empty when the view does not come to rest.
+  std::vector<uint32_t> WaitForStill() {
+    std::vector<uint32_t> last = Canvas(), now;
+    const bool still = WaitFor(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          now = Canvas();
+          const bool same = ChangedShare(last, now) == 0.0;
+          last = now;
+          return same;
+        },
+        std::chrono::seconds(60));
+    return still ? last : std::vector<uint32_t>();
+  }
+
+  void Key(const char* key) {
+    const std::string command = "xdotool key --window " + std::to_string(window_) + " " + key + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+
+  // Sends `act` until the program ends; its exit status, or -3.
+  int EndWith(const std::function<void()>& act) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      act();
+      for (int i = 0; i < 20; ++i) {
+        const int status = Poll();
+        if (status != -1) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return -3;
+  }
+
+  // Files of output/ whose names end in `suffix` and contain `part`.
+  std::vector<fs::path> Outputs(const std::string& part, const std::string& suffix) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_ / "output", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(part) != std::string::npos && name.size() >= suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        found.push_back(entry.path());
+      }
+    }
+    return found;
+  }
+
+  std::string Log() {
+    std::ifstream file(folder_ / "log.txt");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  ProgramWindow x_;
+  fs::path folder_, program_;
+  pid_t pid_ = 0;
+  Window window_ = 0, canvas_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+TEST_F(OrbiscapeRun, ShowsItsWindowWithAPlanetAndTheOverlayAndEndsOnEsc) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  EXPECT_EQ(x_.Title(window_), "Orbiscape 1.0");
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  // The overlay's white text in the top-left corner; I switches it off.
+  EXPECT_GT(WhiteText(), 1000);
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  EXPECT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60))) << "the overlay stays";
+
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheCloseButtonEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // Overlay and rotation off: the view stands still until the planet
+  // changes. One key at a time: hot keys pressed while the program is busy
+  // replace each other in its queue.
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
+  ASSERT_NO_FATAL_FAILURE(Key("t"));
+  const std::vector<uint32_t> seven = WaitForStill();
+  ASSERT_FALSE(seven.empty()) << "the view does not stand still without rotation and overlay";
+  ASSERT_NO_FATAL_FAILURE(Key("space"));
+  EXPECT_TRUE(WaitFor([&] { return ChangedShare(seven, Canvas()) > 0.05; }, std::chrono::seconds(120)))
+      << "SPACE did not change the planet";
+  const std::vector<uint32_t> eight = WaitForStill();
+  ASSERT_FALSE(eight.empty());
+  EXPECT_GT(OceanShare(eight), 0.02) << "the new planet is shown";
+
+  // E: the seven maps of seed 8 at level 1024, named after the planet.
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  const std::string state = "_[8]_1024_Temperate_";
+  const char* maps[] = {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap", "Ringmap"};
+  // The ring map is written last: once it reads whole, all are there.
+  ASSERT_NE(WaitForImage(state, "Ringmap.png"), nullptr) << Log();
+  for (const char* map : maps) {
+    const auto files = Outputs(state, std::string(map) + ".png");
+    ASSERT_EQ(files.size(), 1u) << map;
+    const platform::PixmapPtr image = platform::LoadPixmap(files[0].string());
+    ASSERT_NE(image, nullptr) << files[0];
+    if (std::string(map) == "Ringmap") continue;
+    EXPECT_EQ(image->Width(), 1024) << map;
+    EXPECT_EQ(image->Height(), 512) << map;
+  }
+  // The byte maps are grey.
+  const platform::PixmapPtr height = platform::LoadPixmap(Outputs(state, "Heightmap.png")[0].string());
+  for (int x = 0; x < 1024; x += 97) {
+    const uint32_t p = height->ReadPixel(x, 256);
+    EXPECT_EQ((p >> 16) & 255, p & 255);
+    EXPECT_EQ((p >> 8) & 255, p & 255);
+  }
+
+  // "4" is the Screenshot menu's 1024 x 768: a picture of the planet
+  // without minimap or overlay.
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  const platform::PixmapPtr shot = WaitForImage(state + "Screenshot_1024x768_", ".png");
+  ASSERT_NE(shot, nullptr) << Log();
+  EXPECT_EQ(shot->Width(), 1024);
+  EXPECT_EQ(shot->Height(), 768);
+  int ocean = 0;
+  for (int y = 284; y < 484; ++y) {
+    for (int x = 412; x < 612; ++x) ocean += Ocean(shot->ReadPixel(x, y) & 0xFFFFFFu) ? 1 : 0;
+  }
+  EXPECT_GT(ocean, 40000 / 20) << "the planet fills the middle of the shot";
+
+  EXPECT_EQ(EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
+  RemoveIcons();  // no toolbar buttons, no menu pictures; the rest works
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  EXPECT_EQ(EndWith([&] { ::kill(pid_, SIGTERM); }), 0) << Log();
+}
+
+}  // namespace

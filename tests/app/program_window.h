@@ -1,0 +1,153 @@
+#pragma once
+// The running program seen from the X server: its top-level window (found
+// by process id and title), the OpenGL canvas inside it, their pixels, and
+// the window manager's close request. Include after GoogleTest: Xlib's
+// macros (None, Bool, Status) would clash with it.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ProgramWindow {
+ public:
+  ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
+  ~ProgramWindow() {
+    if (display_) XCloseDisplay(display_);
+  }
+  ProgramWindow(const ProgramWindow&) = delete;
+  ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+  bool Connected() const { return display_ != nullptr; }
+
+  // The top-level window of the process whose title is `title`; 0 when
+  // there is none (yet).
+  Window Find(pid_t pid, const std::string& title) {
+    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", True);
+    if (pid_atom == None) return 0;
+    Window found = 0;
+    Quietly([&] {
+      for (Window w : Children(DefaultRootWindow(display_))) {
+        if (PidOf(w, pid_atom) == pid && Title(w) == title) found = w;
+      }
+    });
+    return found;
+  }
+
+  // The window's title ("" when it has none).
+  std::string Title(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  // The largest mapped child window: the toolkit draws its own gadgets into
+  // the top-level window, the OpenGL canvas has a window of its own.
+  Window Canvas(Window top, int* width, int* height) {
+    Window best = 0;
+    long best_area = 0;
+    Quietly([&] {
+      for (Window w : Children(top)) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable) continue;
+        const long area = static_cast<long>(a.width) * a.height;
+        if (area > best_area) {
+          best_area = area;
+          best = w;
+          *width = a.width;
+          *height = a.height;
+        }
+      }
+    });
+    return best;
+  }
+
+  // The window's pixels as 0xRRGGBB, top row first; empty when they cannot
+  // be read.
+  std::vector<uint32_t> Grab(Window window, int width, int height) {
+    std::vector<uint32_t> pixels;
+    Quietly([&] {
+      XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                AllPlanes, ZPixmap);
+      if (!image) return;
+      pixels.reserve(static_cast<size_t>(width) * height);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const unsigned long p = XGetPixel(image, x, y);
+          pixels.push_back(static_cast<uint32_t>((Channel(p, image->red_mask) << 16) |
+                                                 (Channel(p, image->green_mask) << 8) | Channel(p, image->blue_mask)));
+        }
+      }
+      XDestroyImage(image);
+    });
+    return pixels;
+  }
+
+  // What the window manager's close button sends.
+  void RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+ private:
+  // Windows of other programs may vanish between a listing and a read;
+  // that must not end the test.
+  template <class F>
+  void Quietly(F&& work) {
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    work();
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+  }
+
+  std::vector<Window> Children(Window parent) {
+    Window root, up, *children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> list;
+    if (XQueryTree(display_, parent, &root, &up, &children, &count)) list.assign(children, children + count);
+    if (children) XFree(children);
+    return list;
+  }
+
+  pid_t PidOf(Window w, Atom pid_atom) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display_, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
+      if (items == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+      XFree(data);
+    }
+    return pid;
+  }
+
+  static unsigned long Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    unsigned long v = pixel & mask;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      v >>= 1;
+    }
+    return mask == 255 ? v : v * 255 / mask;
+  }
+
+  Display* display_;
+};

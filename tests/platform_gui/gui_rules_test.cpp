@@ -1,0 +1,193 @@
+// Rules of the GUI layer that need no window: hot-key table, the toolkit's
+// key and button codes, icon strips and the timer's schedule.
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+#include <wx/mousestate.h>
+
+#include "platform/gui/gui_app.h"
+#include "platform/gui/hot_keys.h"
+#include "platform/gui/icon_strip.h"
+#include "platform/gui/tick_schedule.h"
+#include "platform/gui/wx_keys.h"
+
+namespace gui = platform::gui;
+
+namespace {
+
+TEST(HotKeyTable, FindsThePreparedEventOfAKeyWithExactlyItsModifiers) {
+  gui::HotKeyTable table;
+  const int toolbar = 0;
+  table.Set(32, 0, {gui::kEventGadgetAction, &toolbar, 0});
+  table.Set(32, gui::kModifierShift, {gui::kEventGadgetAction, &toolbar, 9});
+  table.Set(27, 0, {gui::kEventMenuAction, nullptr, 1});
+  table.Set(27, 0, {gui::kEventMenuAction, nullptr, 2});  // replaces
+  EXPECT_EQ(table.Count(), 3);
+  ASSERT_NE(table.Find(32, 0), nullptr);
+  EXPECT_EQ(*table.Find(32, 0), (gui::Event{gui::kEventGadgetAction, &toolbar, 0}));
+  EXPECT_EQ(table.Find(32, gui::kModifierShift)->data, 9);
+  EXPECT_EQ(table.Find(32, gui::kModifierControl), nullptr);
+  EXPECT_EQ(table.Find(27, 0)->data, 2);
+  EXPECT_EQ(table.Find(65, 0), nullptr);
+  table.Remove(32, 0);
+  EXPECT_EQ(table.Find(32, 0), nullptr);
+  EXPECT_EQ(table.Count(), 2);
+}
+
+TEST(HotKeyTable, TheProcessTableWorksBeforeTheToolkitRuns) {
+  gui::GuiApp::SetHotKeyEvent(200, 0, {gui::kEventMenuAction, nullptr, 77});
+  ASSERT_NE(gui::GuiApp::HotKeys().Find(200, 0), nullptr);
+  EXPECT_EQ(gui::GuiApp::HotKeys().Find(200, 0)->data, 77);
+  gui::GuiApp::HotKeys().Remove(200, 0);
+}
+
+TEST(WxKeys, MapsTheToolkitsKeysToVirtualKeyCodes) {
+  struct Case {
+    int key_code;
+    unsigned raw;
+    int expected;
+  };
+  const Case cases[] = {
+      {WXK_SPACE, 0, 32},
+      {WXK_BACK, 0, 8},
+      {WXK_TAB, 0, 9},
+      {WXK_RETURN, 0, 13},
+      {WXK_NUMPAD_ENTER, 0, 13},
+      {WXK_ESCAPE, 0, 27},
+      {WXK_LEFT, 0, 37},
+      {WXK_UP, 0, 38},
+      {WXK_RIGHT, 0, 39},
+      {WXK_DOWN, 0, 40},
+      {WXK_NUMPAD_LEFT, 0, 37},
+      {'0', 0, 48},
+      {'9', 0, 57},
+      {'A', 0, 65},
+      {'z', 0, 90},
+      {'W', 0, 87},
+      {WXK_F1, 0, 112},
+      {WXK_F24, 0, 135},
+      {WXK_NUMPAD0, 0, 96},
+      {WXK_NUMPAD9, 0, 105},
+      {WXK_NUMPAD_ADD, 0, 107},
+      {WXK_DELETE, 0, 46},
+      {WXK_INSERT, 0, 45},
+      {WXK_PAGEUP, 0, 33},
+      {WXK_HOME, 0, 36},
+      {';', 0, 186},
+      {'\'', 0, 222},
+      {'[', 0, 219},
+      // Modifiers by side, from the X key symbol: Shift_L/R, Control_L/R, Alt_L/R.
+      {WXK_SHIFT, 0xffe1, 160},
+      {WXK_SHIFT, 0xffe2, 161},
+      {WXK_CONTROL, 0xffe3, 162},
+      {WXK_CONTROL, 0xffe4, 163},
+      {WXK_ALT, 0xffe9, 164},
+      {WXK_ALT, 0xffea, 165},
+      // No code.
+      {WXK_NONE, 0, 0},
+      {WXK_NUMPAD_EQUAL, 0, 0},
+      {'!', 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(gui::VirtualKeyFromWx(c.key_code, c.raw), c.expected) << "key code " << c.key_code;
+  }
+}
+
+TEST(WxKeys, MapsModifiersAndMouseButtons) {
+  EXPECT_EQ(gui::ModifiersFromWx(false, false, false), 0);
+  EXPECT_EQ(gui::ModifiersFromWx(true, true, true), gui::kModifierShift | gui::kModifierControl | gui::kModifierAlt);
+  EXPECT_EQ(gui::ModifiersFromWx(false, true, false), gui::kModifierControl);
+  // The toolkit counts left, middle, right; the system left, right, middle.
+  EXPECT_EQ(gui::MouseButtonFromWx(wxMOUSE_BTN_LEFT), 1);
+  EXPECT_EQ(gui::MouseButtonFromWx(wxMOUSE_BTN_RIGHT), 2);
+  EXPECT_EQ(gui::MouseButtonFromWx(wxMOUSE_BTN_MIDDLE), 3);
+  EXPECT_EQ(gui::MouseButtonFromWx(wxMOUSE_BTN_AUX2), 5);
+  EXPECT_EQ(gui::MouseButtonFromWx(wxMOUSE_BTN_NONE), 0);
+}
+
+// A strip of three 4 x 4 icons: red, blank (transparent), one colour.
+platform::PixmapPtr TestStrip() {
+  auto strip = platform::Pixmap::Create(12, 4, platform::kFormatRGBA8888);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      strip->WritePixel(x, y, x == y ? 0xFFFF0000u : 0xFF000000u);           // a red diagonal
+      strip->WritePixel(4 + x, y, (x + y) % 2 ? 0x00123456u : 0x00000000u);  // colours, but no alpha
+      strip->WritePixel(8 + x, y, 0xFF808080u);
+    }
+  }
+  return strip;
+}
+
+TEST(IconStrip, CutsSquareIconsAndTellsBlankOnes) {
+  const gui::IconStripPtr strip = gui::IconStrip::FromPixmap(TestStrip());
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->Count(), 3);
+  EXPECT_EQ(strip->IconSize(), 4);
+  const platform::PixmapPtr first = strip->Icon(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Width(), 4);
+  EXPECT_EQ(first->Format(), platform::kFormatRGBA8888);
+  EXPECT_EQ(first->ReadPixel(2, 2), 0xFFFF0000u);
+  EXPECT_EQ(first->ReadPixel(3, 2), 0xFF000000u);
+  EXPECT_EQ(strip->Icon(2)->ReadPixel(0, 3), 0xFF808080u);
+  EXPECT_FALSE(strip->Blank(0));
+  EXPECT_TRUE(strip->Blank(1));  // fully transparent
+  EXPECT_TRUE(strip->Blank(2));  // one colour
+  EXPECT_EQ(strip->Icon(3), nullptr);
+  EXPECT_EQ(strip->Icon(-1), nullptr);
+  EXPECT_FALSE(strip->Blank(3));
+}
+
+TEST(IconStrip, RefusesWhatIsNoStrip) {
+  EXPECT_EQ(gui::IconStrip::FromPixmap(nullptr), nullptr);
+  EXPECT_EQ(gui::IconStrip::FromPixmap(platform::Pixmap::Create(4, 8, platform::kFormatRGBA8888)), nullptr);
+  EXPECT_EQ(gui::IconStrip::Load(std::string(ORBISCAPE_TEST_OUT_DIR) + "/no such strip.png"), nullptr);
+  // A strip 2.5 icons wide holds two whole icons.
+  EXPECT_EQ(gui::IconStrip::FromPixmap(platform::Pixmap::Create(10, 4, platform::kFormatRGB888))->Count(), 2);
+}
+
+TEST(TickSchedule, SixtyTicksTakeExactlyOneSecond) {
+  // Tick n is due at n * 1000 div 60 ms: 0, 16, 33, 50, 66, 83, 100, ...
+  gui::TickSchedule schedule(60);
+  int32_t now = 5000;
+  schedule.Start(now);
+  int32_t total = 0;
+  std::vector<int32_t> first;
+  for (int tick = 0; tick < 60; ++tick) {  // each tick fires when due
+    const int32_t delay = schedule.NextDelay(now);
+    if (first.size() < 4) first.push_back(delay);
+    now += delay;
+    total += delay;
+  }
+  EXPECT_EQ(first, (std::vector<int32_t>{16, 17, 17, 16}));
+  EXPECT_EQ(total, 1000);
+}
+
+TEST(TickSchedule, ALateTickRestartsTheScheduleInsteadOfABurst) {
+  gui::TickSchedule schedule(60);
+  schedule.Start(0);
+  EXPECT_EQ(schedule.NextDelay(0), 16);   // tick 1 due at 16
+  EXPECT_EQ(schedule.NextDelay(20), 13);  // tick 1 fired late at 20: tick 2 due at 33
+  EXPECT_EQ(schedule.NextDelay(30), 20);  // early: tick 3 due at 50
+  EXPECT_EQ(schedule.NextDelay(49), 17);  // tick 4 due at 66
+  // Fired 500 ms after its time: no catching up, tick due one period on.
+  EXPECT_EQ(schedule.NextDelay(566), 16);
+  EXPECT_EQ(schedule.NextDelay(582), 17);  // 566 + 33 = 599
+  // Slightly late (less than a period) is caught up: at least 1 ms.
+  EXPECT_EQ(schedule.NextDelay(610), 6);  // due 566 + 50 = 616
+}
+
+TEST(TickSchedule, KeepsItsPaceAcrossTheClocksWrap) {
+  gui::TickSchedule schedule(60);
+  int32_t now = INT32_MAX - 20;
+  schedule.Start(now);
+  int32_t total = 0;
+  for (int tick = 0; tick < 120; ++tick) {
+    const int32_t delay = schedule.NextDelay(now);
+    now = static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(delay));
+    total += delay;
+  }
+  EXPECT_EQ(total, 2000);
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+// planetview itself, on an X server of its own (xvfb-run, so that no other
+// test's window can cover it or move the pointer): it shows a planet, keeps
+// running through Space and "2", ends with status 0 on Esc and on closing
+// the window, and writes no file.
+
+#include <gtest/gtest.h>
+// After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pixmap.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWidth = 1024, kHeight = 600;
+
+// The program's top-level window (found by its _NET_WM_PID) and its pixels.
+class ProgramWindow {
+ public:
+  ProgramWindow() = default;
+  ~ProgramWindow() { Disconnect(); }
+  bool Connect(const std::string& name) {
+    display_ = XOpenDisplay(name.c_str());
+    return display_ != nullptr;
+  }
+  // Before the server goes away with the program: Xlib ends the process on
+  // a lost connection.
+  void Disconnect() {
+    if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+  ProgramWindow(const ProgramWindow&) = delete;
+  ProgramWindow& operator=(const ProgramWindow&) = delete;
+
+  Window Find() {
+    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", True);
+    if (pid_atom == None) return 0;
+    Window root, parent, *children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+      Atom type;
+      int format;
+      unsigned long items, after;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                             &data) == Success &&
+          data) {
+        if (items == 1) found = children[i];
+        XFree(data);
+      }
+    }
+    if (children) XFree(children);
+    return found;
+  }
+
+  // The window's pixels as 0xRRGGBB, top row first; empty when they cannot
+  // be read (before the window is mapped).
+  std::vector<uint32_t> Grab(Window window) {
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    if (!image) return {};
+    std::vector<uint32_t> pixels;
+    pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        pixels.push_back(static_cast<uint32_t>((Channel(p, image->red_mask) << 16) |
+                                               (Channel(p, image->green_mask) << 8) | Channel(p, image->blue_mask)));
+      }
+    }
+    XDestroyImage(image);
+    return pixels;
+  }
+
+  std::string Title(Window window) {
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  // What the window manager's close button sends.
+  void RequestClose(Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XFlush(display_);
+  }
+
+ private:
+  static int Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0;
+    unsigned long v = pixel & mask;
+    while (!(mask & 1)) {
+      mask >>= 1;
+      v >>= 1;
+    }
+    return static_cast<int>(mask == 255 ? v : v * 255 / mask);
+  }
+
+  Display* display_ = nullptr;
+};
+
+// Mean brightness of the window's middle (the planet) and of its top
+// corners (stars above the milky way).
+struct Look {
+  double middle = 0, edges = 0;
+  bool Planet() const { return middle > 150 && edges < middle / 3; }
+};
+
+int Sum(uint32_t rgb) { return static_cast<int>(((rgb >> 16) & 255) + ((rgb >> 8) & 255) + (rgb & 255)); }
+
+Look LookAt(const std::vector<uint32_t>& pixels) {
+  std::vector<int> sums;
+  for (uint32_t p : pixels) sums.push_back(Sum(p));
+  Look look;
+  if (sums.empty()) return look;
+  int n = 0;
+  for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y) {
+    for (int x = kWidth / 2 - 20; x < kWidth / 2 + 20; ++x, ++n)
+      look.middle += sums[static_cast<size_t>(y) * kWidth + x];
+  }
+  look.middle /= n;
+  n = 0;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 80; ++x) {
+      look.edges += sums[static_cast<size_t>(y) * kWidth + x] + sums[static_cast<size_t>(y) * kWidth + kWidth - 1 - x];
+      n += 2;
+    }
+  }
+  look.edges /= n;
+  return look;
+}
+
+// Every path below the folder (links not followed).
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) names.insert(e.path().string());
+  return names;
+}
+
+class PlanetviewRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0) {
+      GTEST_SKIP() << "xvfb-run and xdotool are needed to run planetview";
+    }
+    // The program in a folder of its own beside links to the data, so that
+    // anything it wrote would show; its X server's name goes beside that.
+    root_ = fs::temp_directory_path() /
+            ("orbiscape_planetview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    folder_ = root_ / "bin";
+    fs::create_directories(folder_);
+    const fs::path bin = ORBISCAPE_BIN_DIR;
+    for (const char* data : {"config", "maps", "textures"}) fs::create_directory_symlink(bin / data, folder_ / data);
+    program_ = folder_ / "planetview";
+    fs::copy_file(bin / "planetview", program_);
+    before_ = Listing(folder_);
+  }
+
+  void TearDown() override {
+    window_.Disconnect();
+    if (pid_ > 0) {  // never leave the program or its server behind
+      ::kill(-pid_, SIGTERM);
+      for (int i = 0; i < 40 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      ::kill(-pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ignored;
+    if (!root_.empty()) fs::remove_all(root_, ignored);
+  }
+
+  // Starts the program, from another folder, on a new X server whose name
+  // the wrapper writes down first; the pointer rests in the middle of the
+  // window (the screen's top-left corner without a window manager), where
+  // the viewer takes it to be. Connects to that server.
+  void Start() {
+    const fs::path name_file = root_ / "display";
+    const std::string script = "echo \"$DISPLAY\" > '" + name_file.string() + "'; exec '" + program_.string() + "'";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // its own group, to end it whole
+    posix_spawnattr_setpgroup(&attributes, 0);
+    const char* argv[] = {"xvfb-run", "-a", "-s", "-screen 0 1024x600x24 -ac", "sh", "-c", script.c_str(), nullptr};
+    ASSERT_EQ(posix_spawnp(&pid_, "xvfb-run", &actions, &attributes, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (display_.empty() && Clock::now() < deadline && Poll() == -1) {
+      std::ifstream file(name_file);
+      std::getline(file, display_);
+      if (display_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(display_.empty()) << "the X server did not start";
+    ASSERT_TRUE(window_.Connect(display_)) << display_;
+  }
+
+  // The exit status once the program has ended, -1 while it runs, -2 when
+  // it did not end normally.
+  int Poll() {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return -1;
+    pid_ = 0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  }
+
+  // The program's window: the one top-level window of its server that
+  // carries a process id.
+  Window WaitForWindow() {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && Poll() == -1) {
+      if (const Window w = window_.Find()) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+  }
+
+  // The window's look once it shows a planet (or the last look seen).
+  // When it shows none in time, the last look is saved as
+  // test-output/viewer/<test>.png.
+  Look WaitForPlanet(Window window, std::vector<uint32_t>* frame = nullptr) {
+    Look look;
+    std::vector<uint32_t> pixels;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline && pid_ > 0) {
+      pixels = window_.Grab(window);
+      look = LookAt(pixels);
+      if (look.Planet()) {
+        if (frame) *frame = std::move(pixels);
+        return look;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (pixels.size() == static_cast<size_t>(kWidth) * kHeight) {
+      auto shot = platform::Pixmap::Create(kWidth, kHeight, platform::kFormatRGB888);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+          shot->WritePixel(x, y, 0xFF000000u | pixels[static_cast<size_t>(y) * kWidth + x]);
+      }
+      fs::create_directories(ORBISCAPE_TEST_OUT_DIR "/viewer");
+      platform::SavePixmapPNG(*shot,
+                              std::string(ORBISCAPE_TEST_OUT_DIR "/viewer/") +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
+                              1);
+    }
+    return look;
+  }
+
+  // Still running after a while.
+  bool KeepsRunning(std::chrono::milliseconds wait) {
+    const auto until = Clock::now() + wait;
+    while (Clock::now() < until) {
+      if (Poll() != -1) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+  }
+
+  // Repeats `act` until the program ends: -3 when it is still running.
+  int EndWith(const std::function<void()>& act) {
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < deadline) {
+      act();
+      for (int i = 0; i < 20; ++i) {
+        const int status = Poll();
+        if (status != -1) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    }
+    return -3;
+  }
+
+  void SendKey(Window window, const char* key) {
+    const std::string command =
+        "DISPLAY=" + display_ + " xdotool key --window " + std::to_string(window) + " " + key + " > /dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  ProgramWindow window_;
+  std::string display_;
+  fs::path root_, folder_, program_;
+  std::set<std::string> before_;
+  pid_t pid_ = 0;
+};
+
+TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, 0u) << "no window";
+  std::vector<uint32_t> first;
+  const Look look = WaitForPlanet(window, &first);
+  ASSERT_TRUE(look.Planet()) << "middle " << look.middle << ", edges " << look.edges;
+  EXPECT_EQ(window_.Title(window), "planetview");
+
+  // Space: the next planet, other land in the middle of the window.
+  SendKey(window, "space");
+  std::vector<uint32_t> next;
+  bool changed = false;
+  for (auto until = Clock::now() + std::chrono::seconds(30); !changed && Clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Look now = WaitForPlanet(window, &next);
+    int differ = 0;
+    for (int y = kHeight / 2 - 40; y < kHeight / 2 + 40; ++y) {
+      for (int x = kWidth / 2 - 40; x < kWidth / 2 + 40; ++x) {
+        const size_t i = static_cast<size_t>(y) * kWidth + x;
+        differ += !next.empty() && std::abs(Sum(next[i]) - Sum(first[i])) > 30;
+      }
+    }
+    changed = now.Planet() && differ > 500;
+  }
+  EXPECT_TRUE(changed) << "Space did not show a new planet";
+  EXPECT_TRUE(KeepsRunning(std::chrono::milliseconds(500)));
+
+  SendKey(window, "2");
+  EXPECT_TRUE(KeepsRunning(std::chrono::seconds(2)));
+  EXPECT_TRUE(WaitForPlanet(window).Planet());
+
+  window_.Disconnect();
+  EXPECT_EQ(EndWith([&] { SendKey(window, "Escape"); }), 0);
+  EXPECT_EQ(Listing(folder_), before_) << "planetview wrote a file";
+}
+
+TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPlanet(window).Planet());
+  window_.RequestClose(window);
+  window_.Disconnect();
+  EXPECT_EQ(EndWith([] {}), 0);
+  EXPECT_EQ(Listing(folder_), before_);
+}
+
+}  // namespace
