@@ -11,6 +11,7 @@ function(orbiscape_test NAME)
   cmake_parse_arguments(T "GL;SCREEN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set_target_properties(${NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   target_compile_definitions(${NAME} PRIVATE
     ORBISCAPE_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"

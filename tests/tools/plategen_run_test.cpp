@@ -23,6 +23,7 @@
 #include "generator/noise.h"
 #include "plate_map.h"
 #include "platform/random.h"
+#include "program_window.h"
 #include "temp_folder.h"
 
 extern char** environ;
@@ -33,92 +34,6 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr uintmax_t kMapBytes = 2048u * 1024u;
-
-// The program's window: the top-level window whose _NET_WM_PID is its pid.
-class ProgramWindow {
- public:
-  ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
-  ~ProgramWindow() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool Connected() const { return display_ != nullptr; }
-
-  Window Find(pid_t pid) {
-    const Atom pidAtom = XInternAtom(display_, "_NET_WM_PID", True);
-    if (pidAtom == None) return 0;
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    // Windows of other programs may vanish between the listing and the
-    // property reads; that must not end the test.
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      Atom type;
-      int format;
-      unsigned long items, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                             &data) == Success &&
-          data) {
-        if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
-        XFree(data);
-      }
-    }
-    if (children) XFree(children);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    return found;
-  }
-
-  // The window's pixels as 0xRRGGBB, top row first; empty when they cannot
-  // be read (for example before the window is mapped).
-  std::vector<uint32_t> Grab(Window window, int width, int height) {
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    if (!image) return {};
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        pixels.push_back(static_cast<uint32_t>((Channel(p, image->red_mask) << 16) |
-                                               (Channel(p, image->green_mask) << 8) | Channel(p, image->blue_mask)));
-      }
-    }
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  // What the window manager's close button sends.
-  void RequestClose(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
-
- private:
-  // An 8-bit channel from a pixel and the channel's mask.
-  static unsigned long Channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    unsigned long v = pixel & mask;
-    while (!(mask & 1)) {
-      mask >>= 1;
-      v >>= 1;
-    }
-    return mask == 255 ? v : v * 255 / mask;
-  }
-
-  Display* display_;
-};
 
 class PlategenRun : public ::testing::Test {
  protected:

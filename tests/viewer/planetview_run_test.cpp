@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/pixmap.h"
+#include "program_window.h"
 
 extern char** environ;
 
@@ -34,104 +35,6 @@ namespace {
 
 constexpr int kWidth = 1024, kHeight = 600;
 
-// The program's top-level window (found by its _NET_WM_PID) and its pixels.
-class ProgramWindow {
- public:
-  ProgramWindow() = default;
-  ~ProgramWindow() { Disconnect(); }
-  bool Connect(const std::string& name) {
-    display_ = XOpenDisplay(name.c_str());
-    return display_ != nullptr;
-  }
-  // Before the server goes away with the program: Xlib ends the process on
-  // a lost connection.
-  void Disconnect() {
-    if (display_) XCloseDisplay(display_);
-    display_ = nullptr;
-  }
-  ProgramWindow(const ProgramWindow&) = delete;
-  ProgramWindow& operator=(const ProgramWindow&) = delete;
-
-  Window Find() {
-    const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", True);
-    if (pid_atom == None) return 0;
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    Window found = 0;
-    if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-      Atom type;
-      int format;
-      unsigned long items, after;
-      unsigned char* data = nullptr;
-      if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
-                             &data) == Success &&
-          data) {
-        if (items == 1) found = children[i];
-        XFree(data);
-      }
-    }
-    if (children) XFree(children);
-    return found;
-  }
-
-  // The window's pixels as 0xRRGGBB, top row first; empty when they cannot
-  // be read (before the window is mapped).
-  std::vector<uint32_t> Grab(Window window) {
-    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    XImage* image = XGetImage(display_, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    XSync(display_, False);
-    XSetErrorHandler(previous);
-    if (!image) return {};
-    std::vector<uint32_t> pixels;
-    pixels.reserve(static_cast<size_t>(kWidth) * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        pixels.push_back(static_cast<uint32_t>((Channel(p, image->red_mask) << 16) |
-                                               (Channel(p, image->green_mask) << 8) | Channel(p, image->blue_mask)));
-      }
-    }
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  std::string Title(Window window) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(display_, window, &name) && name) {
-      title = name;
-      XFree(name);
-    }
-    return title;
-  }
-
-  // What the window manager's close button sends.
-  void RequestClose(Window window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &event);
-    XFlush(display_);
-  }
-
- private:
-  static int Channel(unsigned long pixel, unsigned long mask) {
-    if (mask == 0) return 0;
-    unsigned long v = pixel & mask;
-    while (!(mask & 1)) {
-      mask >>= 1;
-      v >>= 1;
-    }
-    return static_cast<int>(mask == 255 ? v : v * 255 / mask);
-  }
-
-  Display* display_ = nullptr;
-};
 
 // Mean brightness of the window's middle (the planet) and of its top
 // corners (stars above the milky way).
@@ -264,7 +167,7 @@ class PlanetviewRun : public ::testing::Test {
     std::vector<uint32_t> pixels;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < deadline && pid_ > 0) {
-      pixels = window_.Grab(window);
+      pixels = window_.Grab(window, kWidth, kHeight);
       look = LookAt(pixels);
       if (look.Planet()) {
         if (frame) *frame = std::move(pixels);

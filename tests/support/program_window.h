@@ -1,5 +1,5 @@
 #pragma once
-// The running program seen from the X server: its top-level window (found
+// A program under test seen from the X server: its top-level window (found
 // by process id and title), the OpenGL canvas inside it, their pixels, and
 // the window manager's close request. Include after GoogleTest: Xlib's
 // macros (None, Bool, Status) would clash with it.
@@ -15,24 +15,37 @@
 
 class ProgramWindow {
  public:
+  // Connects to the display of DISPLAY (Connected() tells whether it could).
   ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
-  ~ProgramWindow() {
+  ~ProgramWindow() { Disconnect(); }
+  // Connects to the named display instead.
+  bool Connect(const std::string& name) {
+    Disconnect();
+    display_ = XOpenDisplay(name.c_str());
+    return display_ != nullptr;
+  }
+  // Before the server goes away with the program: Xlib ends the process on
+  // a lost connection.
+  void Disconnect() {
     if (display_) XCloseDisplay(display_);
+    display_ = nullptr;
   }
   ProgramWindow(const ProgramWindow&) = delete;
   ProgramWindow& operator=(const ProgramWindow&) = delete;
 
   bool Connected() const { return display_ != nullptr; }
 
-  // The top-level window of the process whose title is `title`; 0 when
-  // there is none (yet).
-  Window Find(pid_t pid, const std::string& title) {
+  // The top-level window of process `pid` (any process that names itself
+  // when 0) whose title is `title` (any title when empty); 0 when there is
+  // none (yet).
+  Window Find(pid_t pid = 0, const std::string& title = "") {
     const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", True);
     if (pid_atom == None) return 0;
     Window found = 0;
     Quietly([&] {
       for (Window w : Children(DefaultRootWindow(display_))) {
-        if (PidOf(w, pid_atom) == pid && Title(w) == title) found = w;
+        const pid_t owner = PidOf(w, pid_atom);
+        if (owner != 0 && (pid == 0 || owner == pid) && (title.empty() || Title(w) == title)) found = w;
       }
     });
     return found;
