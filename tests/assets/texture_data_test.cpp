@@ -226,17 +226,50 @@ TEST(TextureData, MilkyWayHalvesJoinWhereTheBandWrapsAround) {
   EXPECT_LT(at180, 0.5 * apart);
   EXPECT_LT(at0, 0.5 * apart);
 
-  // The band is bright along its middle and black at its top and bottom.
+  // What shows of a texel: the band doubles the texture and modulates it
+  // by (1, 0.75, 0.5) at half alpha along its middle, both fading linearly
+  // to nothing at the top and bottom (s = 1 - |height|), so a texel shows
+  // as about t (1, 0.75, 0.5) s^2.
+  auto shown = [&](int x, int y) {
+    const uint32_t c = p->ReadPixel(x, y);
+    const double height = 1.0 - 2.0 * ((y % half) + 0.5) / half;
+    const double s = 1.0 - std::fabs(height);
+    return (((c >> 16) & 255) + 0.75 * ((c >> 8) & 255) + 0.5 * (c & 255)) / 3.0 * s * s;
+  };
+  // The galactic plane runs inside the band, tilted but away from its
+  // faded top and bottom: in every column the brightest stretch lies in the
+  // middle half of the band's height, and along the band it shows brightly.
+  for (int top : {0, half}) {
+    double brightest_sum = 0;
+    int columns = 0;
+    for (int x = 0; x < w; x += 16, ++columns) {
+      // Eight rows at a time, so that a single star does not count.
+      double best = -1;
+      int best_row = 0;
+      for (int y = top; y + 8 <= top + half; y += 4) {
+        double sum = 0;
+        for (int k = 0; k < 8; ++k) sum += shown(x, y + k);
+        if (sum > best) {
+          best = sum;
+          best_row = y + 4 - top;
+        }
+      }
+      EXPECT_GT(best_row, half / 4) << "column " << x;
+      EXPECT_LT(best_row, 3 * half / 4) << "column " << x;
+      brightest_sum += best / 8;
+    }
+    EXPECT_GT(brightest_sum / columns, 30.0) << brightest_sum / columns;
+  }
+  // The top and bottom rows of each half are black.
+  auto light = [&](int x, int y) {
+    const uint32_t c = p->ReadPixel(x, y);
+    return static_cast<double>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3.0;
+  };
   auto row_light = [&](int y) {
     double sum = 0;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = p->ReadPixel(x, y);
-      sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
-    }
-    return sum / (3.0 * w);
+    for (int x = 0; x < w; ++x) sum += light(x, y);
+    return sum / w;
   };
-  EXPECT_GT(row_light(middle_up), 40.0);
-  EXPECT_GT(row_light(middle_down), 40.0);
   EXPECT_LT(row_light(2), 4.0);
   EXPECT_LT(row_light(half + 2), 4.0);
   EXPECT_LT(row_light(half - 3), 4.0);
