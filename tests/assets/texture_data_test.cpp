@@ -145,6 +145,47 @@ TEST(TextureData, RingShadowFallsBehindThePlanetFromTheSun) {
   EXPECT_EQ(at(2.5, 0.0), 255);
 }
 
+TEST(TextureData, RingShadowHasSoftEdgesThatWidenBehindThePlanet) {
+  // The sun is a disc, not a point: the shadow's sides are a penumbra, no
+  // texel steps sharply from shade to light, and the penumbra is wider far
+  // behind the planet than close to it. The far end fades out as softly.
+  const platform::PixmapPtr p = Load("other/ringshadow.png");
+  ASSERT_TRUE(p);
+  const int w = p->Width(), h = p->Height();
+  const double texels_per_unit = w / 6.0;
+  auto row_of = [&](double z) { return platform::TruncToInt((z / 6.0 + 0.5) * h); };
+  auto column_of = [&](double x) { return platform::TruncToInt((x / 6.0 + 0.5) * w); };
+  // Width in world units of the side's 10 % .. 90 % transition at a
+  // distance z behind the planet, and its steepest step between texels.
+  auto side = [&](double z, int* steepest) {
+    const int y = row_of(z);
+    const int dark = Grey(*p, column_of(0.0), y), light = Grey(*p, w - 1, y);
+    EXPECT_LT(dark, 64);
+    EXPECT_EQ(light, 255);
+    int first = -1, last = -1;
+    *steepest = 0;
+    for (int x = column_of(0.0); x < w - 1; ++x) {
+      const int g = Grey(*p, x, y);
+      *steepest = std::max(*steepest, std::abs(Grey(*p, x + 1, y) - g));
+      if (first < 0 && g > dark + 0.1 * (light - dark)) first = x;
+      if (last < 0 && g >= dark + 0.9 * (light - dark)) last = x;
+    }
+    return (last - first) / texels_per_unit;
+  };
+  int steep_near = 0, steep_far = 0;
+  const double near_width = side(1.2, &steep_near);
+  const double far_width = side(2.4, &steep_far);
+  EXPECT_GE(near_width, 0.06);
+  EXPECT_GT(far_width, 1.5 * near_width);
+  EXPECT_LE(steep_near, 24);
+  EXPECT_LE(steep_far, 12);
+  // Along the middle of the shadow toward its far end.
+  int steepest = 0;
+  const int x = column_of(0.0);
+  for (int y = row_of(1.0); y + 1 < h; ++y) steepest = std::max(steepest, std::abs(Grey(*p, x, y + 1) - Grey(*p, x, y)));
+  EXPECT_LE(steepest, 12);
+}
+
 TEST(TextureData, GlowIsBrightAtThePlanetsOutlineAndBlackAtTheSquaresEdge) {
   // The halo billboard is scaled so that the outline lies at radius
   // 0.5 / 1.04 of the texture.
