@@ -143,11 +143,11 @@ class MilkyWay {
 
     // Unresolved starlight: a narrow disc that thickens toward the core,
     // with a faint skirt, and the core's bulge.
-    const double width = 0.055 + 0.045 * core;
+    const double width = 0.05 + 0.045 * core;
     const double d = dy / width;
-    const double along = 0.5 + 0.5 * std::pow(core, 0.8);
+    const double along = 0.7 + 0.4 * std::pow(core, 0.8);
     const double variation = 0.7 + 0.6 * Clamp01(0.5 + shape.x);
-    const double disc = along * variation * (std::exp(-d * d) + 0.22 * std::exp(-d * d / 6.0));
+    const double disc = along * variation * (std::exp(-d * d) + 0.15 * std::exp(-d * d / 6.0));
     const double bulge = 1.1 * std::exp(-std::pow(from_core / 14.0, 2.0) - std::pow(dy / 0.11, 2.0));
     // Star clouds: bright clumps with darker gaps, grainy rather than
     // smoky.

@@ -54,9 +54,11 @@ FloatImage MakeStarField() {
     // Magnitudes 0..5: the number of stars grows steeply toward the
     // faint end, so that only a few in a thousand are bright.
     const double m = std::pow(random.Uniform(), 0.3) * 5.0;
-    const double peak = std::pow(10.0, -0.22 * m);
-    const double sigma = 0.5 + 0.45 * peak;
-    const double halo = peak > 0.5 ? 0.04 * peak : 0.0;
+    const double peak = 1.5 * std::pow(10.0, -0.25 * m);
+    // Bright stars are drawn larger, so that they stay bright through the
+    // filtering of the sky cube.
+    const double sigma = 0.5 + 0.9 * std::pow(std::min(1.0, peak), 2.0);
+    const double halo = peak > 0.5 ? 0.05 * std::min(1.0, peak) : 0.0;
     const int reach = halo > 0.0 ? 9 : platform::TruncToInt(std::ceil(3.0 * sigma));
     const int ix = platform::FloorToInt(cx), iy = platform::FloorToInt(cy);
     for (int y = iy - reach; y <= iy + reach; ++y) {
