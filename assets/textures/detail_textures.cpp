@@ -202,7 +202,7 @@ class Cells {
 
 // Ganymede's terrain: lanes of bright grooved ground, each lane's grooves
 // running its own way, between darker, older patches with craters. The
-// grooves are 10 to 16 texels apart so that they hold up when drawn small.
+// grooves are 14 to 22 texels apart so that they hold up when drawn small.
 FloatImage MakeGrooves() {
   const TextureNoise noise(0x6A4E);
   const Cells lanes(0x6A41, 5);
@@ -210,24 +210,24 @@ FloatImage MakeGrooves() {
   AssetRandom random(0x6A42);
   for (int k = 0; k < 25; ++k) {
     const bool grooved = random.Uniform() < 0.7;
-    lane.push_back({random.Uniform(0.0, 3.14159265358979), random.Uniform(10.0, 16.0) / kSize, grooved ? 1.0 : 0.0,
+    lane.push_back({random.Uniform(0.0, 3.14159265358979), random.Uniform(14.0, 22.0) / kSize, grooved ? 1.0 : 0.0,
                     grooved ? random.Uniform(0.1, 0.3) : random.Uniform(-0.45, -0.25)});
   }
   const std::vector<Crater> craters = ScatterCraters(0x6A43, 45, 0.01, 0.05);
   constexpr double kTwoPi = 6.28318530717958647692;
   return MakeTile(0.085, [&](double x, double y) {
     // Lane borders wander.
-    const double wx = x + 0.03 * noise.TileFbm(x * 4, y * 4 + 3, 4, 3);
-    const double wy = y + 0.03 * noise.TileFbm(x * 4 + 3, y * 4, 4, 3);
+    const double wx = x + 0.06 * noise.TileFbm(x * 4, y * 4 + 3, 4, 3);
+    const double wy = y + 0.06 * noise.TileFbm(x * 4 + 3, y * 4, 4, 3);
     const Cells::Hit hit = lanes.Nearest(wx, wy);
     const auto& l = lane[static_cast<size_t>(hit.index)];
     double dx = 0, dy = 0;
     lanes.Offset(hit.index, x, y, &dx, &dy);
     const double along = (dx * std::cos(l[0]) + dy * std::sin(l[0])) / l[1];
     const double wobble = 0.6 * noise.TileFbm(x * 8, y * 8, 8, 2);
-    const double grooves = l[2] * 0.45 * std::sin(kTwoPi * (along + wobble));
+    const double grooves = l[2] * 0.35 * std::sin(kTwoPi * (along + wobble));
     // Dark seams where lanes meet.
-    const double seam = -0.35 * (1.0 - SmoothStep(0.0, 0.012, hit.second - hit.first));
+    const double seam = -0.2 * (1.0 - SmoothStep(0.0, 0.012, hit.second - hit.first));
     const double old = l[2] > 0.5 ? 0.3 : 1.0;
     return l[3] + grooves + seam + old * 0.5 * CraterRelief(craters, x, y, 0.0, 0.5) +
            0.25 * noise.TileFbm(x * 16, y * 16, 16, 3);
@@ -268,7 +268,7 @@ FloatImage MakeFractures() {
     const double stripe_zone = SmoothStep(-0.05, 0.2, noise.TileFbm(x * 2 + 4, y * 2 + 1, 2, 3));
     const double ridges = fracture(9.0 * x - 3.0 * y + 2.0 * bend, 0.08);
     const double plains = 0.3 * noise.TileFbm(x * 8, y * 8, 8, 3);
-    return 1.3 * stripe_zone * stripes + 0.35 * (1.0 - stripe_zone) * ridges + plains +
+    return 1.1 * stripe_zone * stripes + 0.35 * (1.0 - stripe_zone) * ridges + plains +
            0.45 * CraterRelief(craters, x, y, 0.3, 0.35);
   });
 }
