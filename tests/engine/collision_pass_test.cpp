@@ -338,6 +338,70 @@ TEST_F(CollisionPassTest, TenthContactPutsTheMoverBack) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(mover->CollisionEntity(i), ring) << i;
 }
 
+TEST_F(CollisionPassTest, ACopyStartsWhereItStands) {
+  // A type-1 entity at (10, 0, 0) beside a sphere of radius 1 at (5, 0, 0).
+  // Neither has moved, so no pass may sweep either of them; a copy swept
+  // from the origin would stop at x = 2.999 with one impact.
+  enum Kind { kPivot, kMesh, kUnderAParent, kChildOfACopy };
+  struct Case {
+    const char* what;
+    Kind kind;
+    float x;  // where the copy stands
+  };
+  const Case cases[] = {
+      {"pivot", kPivot, 10.0f},
+      {"mesh", kMesh, 10.0f},
+      {"copy placed below a parent at x = 20", kUnderAParent, 30.0f},
+      {"typed child of a copied untyped parent", kChildOfACopy, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TEntityPtr wall = PivotAt(5.0f, 0.0f, 0.0f);
+    wall->EntityType(2, 0);
+    Collisions(1, 2, 1, 1);
+
+    TEntityPtr source, copy;
+    if (c.kind == kMesh) {
+      source = TMesh::CreateCube(nullptr);
+      source->PositionEntity(10.0f, 0.0f, 0.0f, 0);
+      source->EntityType(1, 0);
+      copy = source->CopyEntity(nullptr);
+    } else if (c.kind == kChildOfACopy) {
+      TEntityPtr holder = PivotAt(0.0f, 0.0f, 0.0f);
+      source = TPivot::CreatePivot(holder.get());
+      source->PositionEntity(10.0f, 0.0f, 0.0f, 0);
+      source->EntityType(1, 0);
+      TEntityPtr holder_copy = holder->CopyEntity(nullptr);
+      ASSERT_EQ(holder_copy->CountChildren(), 1);
+      copy = holder_copy->GetChild(1);
+    } else {
+      source = Mover(10.0f, 0.0f, 0.0f, 1);
+      TEntityPtr parent = c.kind == kUnderAParent ? PivotAt(20.0f, 0.0f, 0.0f) : nullptr;
+      copy = source->CopyEntity(parent.get());
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetEntityType(), 1);
+    EXPECT_VEC3_NEAR(copy->old_x, copy->old_y, copy->old_z, c.x, 0.0f, 0.0f, 0.0f);
+
+    UpdateWorld(1.0f);
+    ExpectAt(*copy, c.x, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(copy->CountCollisions(), 0);
+    ExpectAt(*source, 10.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(source->CountCollisions(), 0);
+
+    // Moved afterwards, the copy is swept from where it was made: from
+    // x = 10 to 4 it meets the sphere at x = 7 and stops at 7.001.
+    if (c.kind == kPivot) {
+      copy->PositionEntity(4.0f, 0.0f, 0.0f, 0);
+      UpdateWorld(1.0f);
+      ExpectAt(*copy, 7.001f, 0.0f, 0.0f);
+      EXPECT_EQ(copy->CountCollisions(), 1);
+    }
+  }
+}
+
 TEST(CollisionPassFunctions, EntityMovedComparesTheWorldPositionExactly) {
   InitEngine();
   TEntityPtr parent = TPivot::CreatePivot(nullptr);

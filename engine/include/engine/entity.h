@@ -284,7 +284,9 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   // The copy protocol shared by the subclasses: copies the children of this
   // entity below `copy`, attaches `copy` to `parent`, adds it to the engine
   // lists, copies the transform and settings, and sets the matrices of the
-  // copy and its copied children from their local transforms.
+  // copy and its copied children from their local transforms. The copy and
+  // its copied descendants take their world positions as their old
+  // positions, so their first collision pass sweeps nothing.
   void CopyCommon(TEntity& copy, TEntity* parent);
   // Brings `mat` and the descendants' matrices up to date.
   void Refresh(bool always_children = false);
