@@ -402,6 +402,45 @@ TEST_F(CollisionPassTest, ACopyStartsWhereItStands) {
   }
 }
 
+TEST_F(CollisionPassTest, ZeroXRadiusMoverIsASphereOfItsYRadius) {
+  // EntityRadius(0, 2): the mover is swept as a sphere of radius 2 (the
+  // counterpart of a zero y radius taking the x radius). From z = -10
+  // towards z = 1 it stops 2.001 in front of what it meets: the sphere of
+  // radius 1 and the box -1..1 at the origin at z = -3.001, the wall z = 0
+  // at z = -2.001.
+  struct Case {
+    const char* what;
+    int method;
+    float stop_z;
+    float point_z;  // contact point: 2 ahead of the centre at contact
+  };
+  const Case cases[] = {
+      {"sphere", 1, -3.001f, -1.0f},
+      {"polygon", 2, -2.001f, 0.0f},
+      {"box", 3, -3.001f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TEntityPtr target = c.method == 2 ? TEntityPtr(Wall(5.0f)) : PivotAt(0.0f, 0.0f, 0.0f);
+    target->EntityType(2, 0);
+    TEntityPtr mover = Mover(0.0f, 0.0f, -10.0f, 1, 0.0f, 2.0f);
+    EXPECT_EQ(mover->radius_x, 0.0f);  // kept as given
+    EXPECT_EQ(mover->radius_y, 2.0f);
+    Collisions(1, 2, c.method, 1);
+    mover->PositionEntity(0.0f, 0.0f, 1.0f, 0);
+    UpdateWorld(1.0f);
+
+    EXPECT_TRUE(std::isfinite(mover->EntityX(1)));
+    EXPECT_TRUE(std::isfinite(mover->EntityY(1)));
+    EXPECT_TRUE(std::isfinite(mover->EntityZ(1)));
+    ExpectAt(*mover, 0.0f, 0.0f, c.stop_z);
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    ExpectImpact(*mover, 1, {0.0f, 0.0f, c.point_z, 0.0f, 0.0f, -1.0f, (c.stop_z + 10.001f) / 11.0f});
+  }
+}
+
 TEST(CollisionPassFunctions, EntityMovedComparesTheWorldPositionExactly) {
   InitEngine();
   TEntityPtr parent = TPivot::CreatePivot(nullptr);
