@@ -441,6 +441,46 @@ TEST_F(CollisionPassTest, ZeroXRadiusMoverIsASphereOfItsYRadius) {
   }
 }
 
+TEST_F(CollisionPassTest, SphereAndBoxImpactsNameNoSurface) {
+  // Rule 1 -> 2 tests the wall z = 0 by its polygons first; rule 1 -> 3
+  // then finds the nearer target at z = -4 by its sphere or box. The mover
+  // (radius 1, from (0.5, -0.5, -10) towards z = 1) crosses the wall in its
+  // second triangle, but it stops at the nearer target, which has no
+  // surface or triangle in the contact.
+  struct Case {
+    const char* what;
+    bool mesh;
+    int method;
+  };
+  const Case cases[] = {
+      {"mesh by its sphere", true, 1},
+      {"mesh by its box", true, 3},
+      {"pivot by its sphere", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TMeshPtr wall = Wall(5.0f);
+    wall->EntityType(2, 0);
+    TEntityPtr near_target =
+        c.mesh ? TEntityPtr(TMesh::CreateCube(nullptr)) : TEntityPtr(TPivot::CreatePivot(nullptr));
+    near_target->PositionEntity(0.0f, 0.0f, -4.0f, 0);
+    near_target->EntityType(3, 0);
+    TEntityPtr mover = Mover(0.5f, -0.5f, -10.0f, 1);
+    Collisions(1, 2, 2, 1);
+    Collisions(1, 3, c.method, 1);
+    mover->PositionEntity(0.5f, -0.5f, 1.0f, 0);
+    UpdateWorld(1.0f);
+
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    EXPECT_EQ(mover->CollisionEntity(1), near_target);
+    EXPECT_EQ(mover->CollisionSurface(1), nullptr);
+    EXPECT_EQ(mover->CollisionTriangle(1), 0);
+    EXPECT_LT(mover->EntityZ(1), -5.0f);
+  }
+}
+
 TEST(CollisionPassFunctions, EntityMovedComparesTheWorldPositionExactly) {
   InitEngine();
   TEntityPtr parent = TPivot::CreatePivot(nullptr);
