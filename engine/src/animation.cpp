@@ -61,6 +61,12 @@ bool FindTarget(const TAnimationKeys& k, int flag, long long first, long long la
   return key >= 0;
 }
 
+// The rest quaternion is kept as the model file gives it; the keys, and the
+// rest matrix the model reader made, have w and z negated against the file.
+// These give the rest turn in the keys' form.
+float RestW(const TBone& bone) { return -bone.n_qw; }
+float RestZ(const TBone& bone) { return -bone.n_qz; }
+
 // The bone's local matrix, its transform fields, mat (global), mat2 (in the
 // skeleton owner's space) and the skinning matrix from a position and a
 // rotation; then its children follow.
@@ -149,8 +155,8 @@ int TAnimation::AnimateMesh(TEntity* entity, float frame, int first, int last) {
     bone.ky = y;
     bone.kz = z;
 
-    // Without rotation keys the rest quaternion is taken as stored.
-    float w = bone.n_qw, qx = bone.n_qx, qy = bone.n_qy, qz = bone.n_qz;
+    // Without rotation keys the bone keeps its rest turn.
+    float w = RestW(bone), qx = bone.n_qx, qy = bone.n_qy, qz = RestZ(bone);
     if (k && FindPrev(*k, 4, f, first, last, pk) && FindNext(*k, 4, f, first, last, nk)) {
       const size_t p = static_cast<size_t>(pk), n = static_cast<size_t>(nk);
       const float dp = frame - static_cast<float>(pk);
@@ -201,7 +207,7 @@ int TAnimation::AnimateMesh2(TEntity* entity, float progress, int first, int las
       }
     }
 
-    float w = bone.n_qw, qx = bone.n_qx, qy = bone.n_qy, qz = bone.n_qz;
+    float w = RestW(bone), qx = bone.n_qx, qy = bone.n_qy, qz = RestZ(bone);
     if (k && FindTarget(*k, 4, first, last, t)) {
       const size_t i = static_cast<size_t>(t);
       w = bone.kqw;
