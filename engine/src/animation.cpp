@@ -75,8 +75,12 @@ void ApplyPose(TBone& bone, float x, float y, float z, float w, float qx, float 
   bone.mat.grid[3][0] = x;
   bone.mat.grid[3][1] = y;
   bone.mat.grid[3][2] = z;
+  // QuatToEuler reads the transpose of QuatToMat's rotation; with w negated
+  // (the opposite turn) it reads the matrix just written, as the model
+  // reader does for its nodes, so the bone's angles are the ones it is
+  // drawn with and a rebuild from them keeps it turned as posed.
   float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-  TQuaternion::QuatToEuler(w, qx, qy, qz, pitch, yaw, roll);
+  TQuaternion::QuatToEuler(-w, qx, qy, qz, pitch, yaw, roll);
   bone.rx = -pitch;
   bone.ry = yaw;
   bone.rz = roll;

@@ -331,6 +331,53 @@ TEST_F(AnimationTest, CopiedBonesHaveTheirOwnKeys) {
   EXPECT_FALSE(TEntity::entity_list.Contains(child.get()));
 }
 
+// A posed bone's own angles are those of the matrix it is drawn with: the
+// local read-backs equal the global ones of a bone below an unturned mesh,
+// and rebuilding the bone's matrix from them (the mesh moved) keeps the
+// bone, and what hangs on it, turned as posed.
+TEST_F(AnimationTest, PosedBoneAnglesReadItsMatrix) {
+  struct Case {
+    const char* what;
+    float w, x, y, z;  // rotation key, engine form
+  };
+  const Case cases[] = {
+      {"about y", kC225, 0, kS225, 0},
+      {"about x", kC225, kS225, 0, 0},
+      {"about z", kC225, 0, 0, kS225},
+      {"any axis", 0.8f, 0.2f, 0.4f, 0.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMeshPtr m = AnimatedMesh(10);
+    TBonePtr b = AddBone(*m, *m, 10, 0, 0, 0);
+    RotKey(*b, 0, c.w, c.x, c.y, c.z);
+    TPivotPtr hanger = TPivot::CreatePivot(b.get());
+    hanger->PositionEntity(0, 0, 1, 0);
+    TAnimation::AnimateMesh(m.get(), 0, 0, 10);
+
+    TMatrix want;
+    TQuaternion::QuatToMat(c.w, c.x, c.y, c.z, want);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(b->mat.grid[i][j], want.grid[i][j], kTol) << i << j;
+    }
+    EXPECT_NEAR(b->EntityPitch(0), b->EntityPitch(1), 1e-3f);
+    EXPECT_NEAR(b->EntityYaw(0), b->EntityYaw(1), 1e-3f);
+    EXPECT_NEAR(b->EntityRoll(0), b->EntityRoll(1), 1e-3f);
+    // The hanger sits one unit along the bone's own z: stored row 2 of the
+    // pose, user z negated.
+    const float hx = hanger->EntityX(1), hy = hanger->EntityY(1), hz = hanger->EntityZ(1);
+    EXPECT_VEC3_NEAR(hx, hy, hz, -want.grid[2][0], -want.grid[2][1], want.grid[2][2], kTol);
+
+    m->PositionEntity(5, 0, 0, 0);  // rebuilds the bone from its fields
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(b->mat.grid[i][j], want.grid[i][j], kTol) << i << j;
+    }
+    EXPECT_VEC3_NEAR(hanger->EntityX(1), hanger->EntityY(1), hanger->EntityZ(1), hx + 5, hy, hz,
+                     kTol);
+    ResetEngineLists();
+  }
+}
+
 class AnimatedModelTest : public B3dTest {};
 
 // A model whose bone rests turned 90 degrees about x at (0, 2, 0), holding
