@@ -61,6 +61,12 @@ bool FindTarget(const TAnimationKeys& k, int flag, long long first, long long la
   return key >= 0;
 }
 
+// The rest quaternion is kept as the model file gives it; the keys, and the
+// rest matrix the model reader made, have w and z negated against the file.
+// These give the rest turn in the keys' form.
+float RestW(const TBone& bone) { return -bone.n_qw; }
+float RestZ(const TBone& bone) { return -bone.n_qz; }
+
 // The bone's local matrix, its transform fields, mat (global), mat2 (in the
 // skeleton owner's space) and the skinning matrix from a position and a
 // rotation; then its children follow.
@@ -69,8 +75,12 @@ void ApplyPose(TBone& bone, float x, float y, float z, float w, float qx, float 
   bone.mat.grid[3][0] = x;
   bone.mat.grid[3][1] = y;
   bone.mat.grid[3][2] = z;
+  // QuatToEuler reads the transpose of QuatToMat's rotation; with w negated
+  // (the opposite turn) it reads the matrix just written, as the model
+  // reader does for its nodes, so the bone's angles are the ones it is
+  // drawn with and a rebuild from them keeps it turned as posed.
   float pitch = 0.0f, yaw = 0.0f, roll = 0.0f;
-  TQuaternion::QuatToEuler(w, qx, qy, qz, pitch, yaw, roll);
+  TQuaternion::QuatToEuler(-w, qx, qy, qz, pitch, yaw, roll);
   bone.rx = -pitch;
   bone.ry = yaw;
   bone.rz = roll;
@@ -149,8 +159,8 @@ int TAnimation::AnimateMesh(TEntity* entity, float frame, int first, int last) {
     bone.ky = y;
     bone.kz = z;
 
-    // Without rotation keys the rest quaternion is taken as stored.
-    float w = bone.n_qw, qx = bone.n_qx, qy = bone.n_qy, qz = bone.n_qz;
+    // Without rotation keys the bone keeps its rest turn.
+    float w = RestW(bone), qx = bone.n_qx, qy = bone.n_qy, qz = RestZ(bone);
     if (k && FindPrev(*k, 4, f, first, last, pk) && FindNext(*k, 4, f, first, last, nk)) {
       const size_t p = static_cast<size_t>(pk), n = static_cast<size_t>(nk);
       const float dp = frame - static_cast<float>(pk);
@@ -201,7 +211,7 @@ int TAnimation::AnimateMesh2(TEntity* entity, float progress, int first, int las
       }
     }
 
-    float w = bone.n_qw, qx = bone.n_qx, qy = bone.n_qy, qz = bone.n_qz;
+    float w = RestW(bone), qx = bone.n_qx, qy = bone.n_qy, qz = RestZ(bone);
     if (k && FindTarget(*k, 4, first, last, t)) {
       const size_t i = static_cast<size_t>(t);
       w = bone.kqw;

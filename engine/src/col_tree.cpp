@@ -53,18 +53,21 @@ int TColTree::TreeCheck(const TMesh* mesh) {
   }
   if (c_col_tree) return 0;
 
+  // Every surface of the list, not only the mesh's own count of them: the
+  // list and this tree are shared with the mesh's copies, each of which
+  // draws every surface of the list but may count fewer or more of them.
   std::unique_ptr<ColMeshData> data = colMeshDataNew();
   int offset = 0;
   bool usable = true;
-  for (int s = 1; s <= mesh->CountSurfaces() && usable; ++s) {
-    TSurfacePtr surf = mesh->GetSurface(s);
+  int s = 0;
+  for (const TSurfacePtr& surf : *mesh->surf_list) {
+    ++s;
     if (!surf || surf->no_tris <= 0 || surf->no_verts <= 0) continue;
-    if (surf->no_verts > kColTreeMaxVertices - offset) {
+    if (surf->no_verts > kColTreeMaxVertices - offset || !AddSurface(*data, *surf, s, offset)) {
       usable = false;
-    } else {
-      usable = AddSurface(*data, *surf, s, offset);
-      offset += surf->no_verts;
+      break;
     }
+    offset += surf->no_verts;
   }
   if (!usable) {
     colMeshDataFree(data);

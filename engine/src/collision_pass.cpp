@@ -22,9 +22,10 @@ bool EntityMoved(const TEntity* entity) {
 namespace {
 
 // Tests the sweep's current segment against every target of the rules for
-// `type`; `nearest` and `response` name the earliest contact left in `hit`.
+// `type`; `nearest`, `method` and `response` name the earliest contact left
+// in `hit`.
 void DetectTargets(ColSweep& sweep, ColHit& hit, int type, TEntity& mover,
-                   TEntityPtr& nearest, int& response) {
+                   TEntityPtr& nearest, int& method, int& response) {
   const bool moved = EntityMoved(&mover);
   for (const auto& rule : rule_list) {
     if (rule->src_type != type) continue;
@@ -33,19 +34,23 @@ void DetectTargets(ColSweep& sweep, ColHit& hit, int type, TEntity& mover,
     if (!targets) continue;
     for (const TEntityPtr& target : *targets) {
       if (target->Hidden() != 0 || target.get() == &mover || !moved) continue;
-      const int method = rule->col_method;
-      if (method == kColMethodPolygon && !IsMesh(*target)) continue;
-      if (method != kColMethodPolygon) SetTargetShape(sweep, *target);
+      const int rule_method = rule->col_method;
+      if (rule_method == kColMethodPolygon && !IsMesh(*target)) continue;
+      if (rule_method != kColMethodPolygon) SetTargetShape(sweep, *target);
       const ColMesh* tree = TargetTree(*target);
-      if (colSweepDetect(sweep, hit, TargetTransform(*target), tree, method)) {
+      if (colSweepDetect(sweep, hit, TargetTransform(*target), tree, rule_method)) {
         nearest = target;
+        method = rule_method;
         response = rule->response;
       }
     }
   }
 }
 
-void RecordImpact(TEntity& mover, const TEntityPtr& target) {
+// Only a polygon contact names a surface and triangle: a sphere or box
+// contact leaves in the shared hit what an earlier, farther polygon contact
+// put there.
+void RecordImpact(TEntity& mover, const TEntityPtr& target, int method) {
   auto impact = std::make_shared<TCollisionImpact>();
   impact->x = colResultX();
   impact->y = colResultY();
@@ -55,9 +60,10 @@ void RecordImpact(TEntity& mover, const TEntityPtr& target) {
   impact->nz = colResultNZ();
   impact->time = colResultTime();
   impact->ent = target;
+  const bool polygon = method == kColMethodPolygon;
   auto* mesh = dynamic_cast<TMesh*>(target.get());
-  impact->surf = mesh ? mesh->GetSurface(colResultSurface()) : nullptr;
-  impact->tri = colResultTriangle();
+  impact->surf = mesh && polygon ? mesh->GetSurface(colResultSurface()) : nullptr;
+  impact->tri = polygon ? colResultTriangle() : 0;
   ++mover.no_collisions;
   mover.collision.push_back(std::move(impact));
 }
@@ -74,11 +80,12 @@ void SweepMover(TEntity& mover, int type) {
   for (;;) {
     std::unique_ptr<ColHit> hit = colHitNew();
     TEntityPtr nearest;
+    int method = 0;
     int response = 0;
-    DetectTargets(*sweep, *hit, type, mover, nearest, response);
+    DetectTargets(*sweep, *hit, type, mover, nearest, method, response);
     if (!nearest) break;
     const bool go_on = colSweepRespond(*sweep, *hit, response);
-    RecordImpact(mover, nearest);
+    RecordImpact(mover, nearest, method);
     colHitFree(hit);
     if (!go_on) break;
   }

@@ -19,6 +19,15 @@ namespace {
 
 float SnapAngleArg(float v) { return (v >= -0.0001f && v <= 0.0001f) ? 0.0f : v; }
 
+// Takes the world position of `entity` and of every descendant as their
+// old position, so that the next collision pass does not sweep them.
+void KeepPlace(TEntity& entity) {
+  entity.old_x = entity.EntityX(1);
+  entity.old_y = entity.EntityY(1);
+  entity.old_z = entity.EntityZ(1);
+  for (const TEntityPtr& child : entity.child_list) KeepPlace(*child);
+}
+
 }  // namespace
 
 // ---- creation, copy, freeing -------------------------------------------
@@ -80,6 +89,9 @@ void TEntity::CopyCommon(TEntity& copy, TEntity* parent_entity) {
   // transform; the copied children were attached before this matrix existed,
   // so they are brought up to date from it.
   copy.Refresh(true);
+  // A new copy has not moved: swept from the origin, it would collide with
+  // whatever lies between there and its place.
+  KeepPlace(copy);
 }
 
 int TEntity::FreeEntity() {

@@ -32,6 +32,7 @@ TEntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, float b
   // Carries only the candidate's sphere and box; made once and reused.
   static std::unique_ptr<ColSweep> shape = colSweepNew({}, {}, {1.0f, 1.0f, 1.0f});
 
+  int picked_mode = 0;
   for (const TEntityPtr& candidate : pickable_list) {
     const int mode = candidate->pick_mode;
     if (mode == 0 || candidate->Hidden() != 0) continue;
@@ -41,6 +42,7 @@ TEntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, float b
     const ColMesh* tree = TargetTree(*candidate);  // every candidate mesh, whatever its mode
     if (colPickTest(*shape, line, radius, *hit, TargetTransform(*candidate), tree, mode)) {
       pick_entity = candidate;
+      picked_mode = mode;
     }
   }
   colHitFree(hit);
@@ -53,9 +55,12 @@ TEntityPtr TPick::Pick(float ax, float ay, float az, float bx, float by, float b
     pick_ny = colResultNY();
     pick_nz = colResultNZ();
     pick_time = colResultTime();
+    // Only a polygon hit names a surface and triangle; a sphere or box hit
+    // leaves in the shared hit what an earlier, farther polygon hit put there.
+    const bool polygon = picked_mode == kColMethodPolygon;
     auto* mesh = dynamic_cast<TMesh*>(pick_entity.get());
-    pick_surface = mesh ? mesh->GetSurface(colResultSurface()) : nullptr;
-    pick_triangle = colResultTriangle();
+    pick_surface = mesh && polygon ? mesh->GetSurface(colResultSurface()) : nullptr;
+    pick_triangle = polygon ? colResultTriangle() : 0;
   }
   return pick_entity;
 }

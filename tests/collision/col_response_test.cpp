@@ -121,6 +121,27 @@ TEST(ColRespond, AnEllipsoidStopsWithItsLowestPointOnTheFloor) {
   EXPECT_FLOAT_EQ(out.impacts[0].time, 0.4f);
 }
 
+// A zero radius on one axis leaves the other as a sphere: radii (0, 2, 0)
+// and (2, 0, 2) both fall from y 5 as a sphere of radius 2 and stop at
+// y 2.001 (t = 0.3), without any squashing of y.
+TEST(ColRespond, AZeroRadiusOnOneAxisSweepsASphereOfTheOther) {
+  auto floor = Floor();
+  for (const ColVector& radii : {V(0, 2, 0), V(2, 0, 2)}) {
+    SCOPED_TRACE(testing::Message() << "radii " << radii.x << ", " << radii.y);
+    auto sweep = colSweepNew(V(0, -5, 0), V(0, 5, 0), radii);
+    EXPECT_EQ(sweep->radius, 2.0f);
+    EXPECT_EQ(sweep->yScale, 1.0f);
+    EXPECT_EQ(sweep->invYScale, 1.0f);
+    const Outcome out = RunSweep(V(0, 5, 0), V(0, -5, 0), radii,
+                                 {{floor.get(), kColMethodPolygon}}, 1);
+    ASSERT_TRUE(out.finished);
+    EXPECT_VEC_NEAR(out.final_position, 0, 2.001f, 0, 1e-6f);
+    ASSERT_EQ(out.impacts.size(), 1u);
+    EXPECT_VEC_NEAR(out.impacts[0].point, 0, 0, 0, 1e-6f);
+    EXPECT_FLOAT_EQ(out.impacts[0].time, 0.3f);
+  }
+}
+
 // From (0,3,0) to (4,-1,0): contact at t = 0.5, centre (2,1,0). The slide
 // target is the destination lifted onto the plane y = 1.001: (4, 1.001, 0);
 // the slide runs level, so nothing else is hit.

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "anim_rig.h"
+#include "b3d_fixture.h"
+#include "engine/model.h"
 #include "engine/pivot.h"
 #include "engine/quaternion.h"
 #include "engine_test_support.h"
@@ -114,16 +116,18 @@ TEST_F(AnimationTest, RotationKeysAreSlerped) {
   EXPECT_FLOAT_EQ(b->kqw, kC45);
   EXPECT_FLOAT_EQ(b->kqy, kC45);
 
-  // Without rotation keys the rest quaternion is taken as stored, w and z
-  // not negated.
+  // Without rotation keys the rest quaternion (kept as the file gives it)
+  // is taken in the keys' form, w and z negated, as the rest matrix was.
   TBonePtr still = AddBone(*m, *m, 10, 0, 0, 0);
   still->n_qw = -0.5f;
   still->n_qx = 0.5f;
   still->n_qy = 0.5f;
   still->n_qz = -0.5f;
   TAnimation::AnimateMesh(m.get(), 3, 0, 10);
-  EXPECT_FLOAT_EQ(still->kqw, -0.5f);
-  EXPECT_FLOAT_EQ(still->kqz, -0.5f);
+  EXPECT_FLOAT_EQ(still->kqw, 0.5f);
+  EXPECT_FLOAT_EQ(still->kqx, 0.5f);
+  EXPECT_FLOAT_EQ(still->kqy, 0.5f);
+  EXPECT_FLOAT_EQ(still->kqz, 0.5f);
 }
 
 // Mesh at (100, 0, 0); parent bone P rests at (0, 1, 0), its child C at
@@ -325,4 +329,90 @@ TEST_F(AnimationTest, CopiedBonesHaveTheirOwnKeys) {
   EXPECT_EQ(b->keys, nullptr);
   EXPECT_FALSE(TEntity::entity_list.Contains(b.get()));
   EXPECT_FALSE(TEntity::entity_list.Contains(child.get()));
+}
+
+// A posed bone's own angles are those of the matrix it is drawn with: the
+// local read-backs equal the global ones of a bone below an unturned mesh,
+// and rebuilding the bone's matrix from them (the mesh moved) keeps the
+// bone, and what hangs on it, turned as posed.
+TEST_F(AnimationTest, PosedBoneAnglesReadItsMatrix) {
+  struct Case {
+    const char* what;
+    float w, x, y, z;  // rotation key, engine form
+  };
+  const Case cases[] = {
+      {"about y", kC225, 0, kS225, 0},
+      {"about x", kC225, kS225, 0, 0},
+      {"about z", kC225, 0, 0, kS225},
+      {"any axis", 0.8f, 0.2f, 0.4f, 0.4f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMeshPtr m = AnimatedMesh(10);
+    TBonePtr b = AddBone(*m, *m, 10, 0, 0, 0);
+    RotKey(*b, 0, c.w, c.x, c.y, c.z);
+    TPivotPtr hanger = TPivot::CreatePivot(b.get());
+    hanger->PositionEntity(0, 0, 1, 0);
+    TAnimation::AnimateMesh(m.get(), 0, 0, 10);
+
+    TMatrix want;
+    TQuaternion::QuatToMat(c.w, c.x, c.y, c.z, want);
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(b->mat.grid[i][j], want.grid[i][j], kTol) << i << j;
+    }
+    EXPECT_NEAR(b->EntityPitch(0), b->EntityPitch(1), 1e-3f);
+    EXPECT_NEAR(b->EntityYaw(0), b->EntityYaw(1), 1e-3f);
+    EXPECT_NEAR(b->EntityRoll(0), b->EntityRoll(1), 1e-3f);
+    // The hanger sits one unit along the bone's own z: stored row 2 of the
+    // pose, user z negated.
+    const float hx = hanger->EntityX(1), hy = hanger->EntityY(1), hz = hanger->EntityZ(1);
+    EXPECT_VEC3_NEAR(hx, hy, hz, -want.grid[2][0], -want.grid[2][1], want.grid[2][2], kTol);
+
+    m->PositionEntity(5, 0, 0, 0);  // rebuilds the bone from its fields
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(b->mat.grid[i][j], want.grid[i][j], kTol) << i << j;
+    }
+    EXPECT_VEC3_NEAR(hanger->EntityX(1), hanger->EntityY(1), hanger->EntityZ(1), hx + 5, hy, hz,
+                     kTol);
+    ResetEngineLists();
+  }
+}
+
+class AnimatedModelTest : public B3dTest {};
+
+// A model whose bone rests turned 90 degrees about x at (0, 2, 0), holding
+// all three vertices, with position keys at its rest position and no
+// rotation keys. Posed at any frame, or blended toward the sequence, the
+// bone stays at rest, so the vertices stay where the model puts them.
+TEST_F(AnimatedModelTest, BoneWithoutRotationKeysHoldsItsRestTurn) {
+  B3dWriter w;
+  w.Header().Node("root").Begin("MESH").Int(-1);
+  w.Vrts({0, 1, 0, 0, 0, 1, 1, 0, 0}).Tris(-1, {0, 1, 2}).End();
+  w.Begin("ANIM").Ints({0, 10}).Float(30).End();
+  w.Node("bone", 0, 2, 0, kC45, kC45, 0, 0);
+  w.Begin("BONE").Int(0).Float(1).Int(1).Float(1).Int(2).Float(1).End();
+  w.Begin("KEYS").Int(1).Int(0).Floats({0, 2, 0}).Int(10).Floats({0, 2, 0}).End();
+  w.EndAll();
+  TMeshPtr m = TModel::LoadAnimB3D(Write(w), nullptr);
+  ASSERT_NE(m, nullptr) << TModel::last_error;
+  ASSERT_EQ(m->bones.size(), 1u);
+  const TSurface& a = *m->anim_surf_list.First();
+  const TSurface& rest = *m->GetSurface(1);
+  ASSERT_EQ(a.no_verts, 3);
+  auto expect_at_rest = [&] {
+    for (size_t i = 0; i < 9; ++i) EXPECT_NEAR(a.vert_coords[i], rest.vert_coords[i], kTol) << i;
+    // (0, 1, 0) in particular, not turned to (0, -1, 0).
+    EXPECT_VEC3_NEAR(a.vert_coords[0], a.vert_coords[1], -a.vert_coords[2], 0, 1, 0, kTol);
+  };
+  for (int step = 0; step <= 20; ++step) {
+    const float frame = 0.5f * static_cast<float>(step);
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    TAnimation::AnimateMesh(m.get(), frame, 0, 10);
+    expect_at_rest();
+  }
+  for (float progress : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(testing::Message() << "blend " << progress);
+    TAnimation::AnimateMesh2(m.get(), progress, 0, 10);
+    expect_at_rest();
+  }
 }

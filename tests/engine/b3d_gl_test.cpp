@@ -1,9 +1,10 @@
 // Models in a real OpenGL context: texture entries loaded relative to the
-// model's folder with their settings, and a skinned model drawn where its
-// bone puts it.
+// model's folder with their settings, and skinned models drawn where their
+// bones put them.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "b3d_fixture.h"
@@ -110,5 +111,41 @@ TEST_F(B3dGlTest, SkinnedModelIsDrawnWhereItsBoneIs) {
   TGlobal::RenderWorld();
   ExpectPixel(20, 32, kBlack, 1, "posed, left of the quad");
   ExpectPixel(56, 32, kRed, 1, "posed, moved right");
+  EXPECT_NO_GL_ERROR();
+}
+
+// A red quad over the upper half of the view's middle (x -1..1, y 0..1 at
+// z 2: pixels 16..47 across, rows 16..31) skinned to a bone that rests
+// turned 90 degrees about x, with position keys at its rest and no rotation
+// keys. Posed, the bone holds its rest turn: the quad stays where it is
+// drawn at rest instead of swinging below the middle.
+TEST_F(B3dGlTest, BoneWithoutRotationKeysKeepsItsSkinInPlace) {
+  const float c45 = std::sqrt(0.5f);
+  B3dWriter w;
+  w.Header().Node("root", 0, 0, 2).Begin("MESH").Int(-1);
+  w.Vrts({-1, 0, 0, -1, 1, 0, 1, 1, 0, 1, 0, 0}).Tris(-1, {0, 1, 2, 0, 2, 3}).End();
+  w.Begin("ANIM").Ints({0, 10}).Float(30).End();
+  w.Node("bone", 0, 0, 0, c45, c45, 0, 0);
+  w.Begin("BONE").Int(0).Float(1).Int(1).Float(1).Int(2).Float(1).Int(3).Float(1).End();
+  w.Begin("KEYS").Int(1).Int(0).Floats({0, 0, 0}).Int(10).Floats({0, 0, 0}).End();
+  w.EndAll();
+  ASSERT_TRUE(w.Save(models_ / "turned.b3d"));
+  TCameraPtr camera = TCamera::CreateCamera(nullptr);
+  TMeshPtr m = TModel::LoadAnimB3D((models_ / "turned.b3d").string(), nullptr);
+  ASSERT_NE(m, nullptr) << TModel::last_error;
+  m->EntityColor(255, 0, 0);
+  m->EntityFX(1);
+
+  TGlobal::RenderWorld();
+  ExpectPixel(32, 24, kRed, 1, "rest pose, upper half");
+  ExpectPixel(32, 40, kBlack, 1, "rest pose, lower half");
+
+  for (float frame : {0.0f, 5.0f, 10.0f}) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    TAnimation::AnimateMesh(m.get(), frame, 0, 10);
+    TGlobal::RenderWorld();
+    ExpectPixel(32, 24, kRed, 1, "posed, upper half");
+    ExpectPixel(32, 40, kBlack, 1, "posed, lower half");
+  }
   EXPECT_NO_GL_ERROR();
 }

@@ -338,6 +338,149 @@ TEST_F(CollisionPassTest, TenthContactPutsTheMoverBack) {
   for (int i = 1; i <= 10; ++i) EXPECT_EQ(mover->CollisionEntity(i), ring) << i;
 }
 
+TEST_F(CollisionPassTest, ACopyStartsWhereItStands) {
+  // A type-1 entity at (10, 0, 0) beside a sphere of radius 1 at (5, 0, 0).
+  // Neither has moved, so no pass may sweep either of them; a copy swept
+  // from the origin would stop at x = 2.999 with one impact.
+  enum Kind { kPivot, kMesh, kUnderAParent, kChildOfACopy };
+  struct Case {
+    const char* what;
+    Kind kind;
+    float x;  // where the copy stands
+  };
+  const Case cases[] = {
+      {"pivot", kPivot, 10.0f},
+      {"mesh", kMesh, 10.0f},
+      {"copy placed below a parent at x = 20", kUnderAParent, 30.0f},
+      {"typed child of a copied untyped parent", kChildOfACopy, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TEntityPtr wall = PivotAt(5.0f, 0.0f, 0.0f);
+    wall->EntityType(2, 0);
+    Collisions(1, 2, 1, 1);
+
+    TEntityPtr source, copy;
+    if (c.kind == kMesh) {
+      source = TMesh::CreateCube(nullptr);
+      source->PositionEntity(10.0f, 0.0f, 0.0f, 0);
+      source->EntityType(1, 0);
+      copy = source->CopyEntity(nullptr);
+    } else if (c.kind == kChildOfACopy) {
+      TEntityPtr holder = PivotAt(0.0f, 0.0f, 0.0f);
+      source = TPivot::CreatePivot(holder.get());
+      source->PositionEntity(10.0f, 0.0f, 0.0f, 0);
+      source->EntityType(1, 0);
+      TEntityPtr holder_copy = holder->CopyEntity(nullptr);
+      ASSERT_EQ(holder_copy->CountChildren(), 1);
+      copy = holder_copy->GetChild(1);
+    } else {
+      source = Mover(10.0f, 0.0f, 0.0f, 1);
+      TEntityPtr parent = c.kind == kUnderAParent ? PivotAt(20.0f, 0.0f, 0.0f) : nullptr;
+      copy = source->CopyEntity(parent.get());
+    }
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetEntityType(), 1);
+    EXPECT_VEC3_NEAR(copy->old_x, copy->old_y, copy->old_z, c.x, 0.0f, 0.0f, 0.0f);
+
+    UpdateWorld(1.0f);
+    ExpectAt(*copy, c.x, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(copy->CountCollisions(), 0);
+    ExpectAt(*source, 10.0f, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(source->CountCollisions(), 0);
+
+    // Moved afterwards, the copy is swept from where it was made: from
+    // x = 10 to 4 it meets the sphere at x = 7 and stops at 7.001.
+    if (c.kind == kPivot) {
+      copy->PositionEntity(4.0f, 0.0f, 0.0f, 0);
+      UpdateWorld(1.0f);
+      ExpectAt(*copy, 7.001f, 0.0f, 0.0f);
+      EXPECT_EQ(copy->CountCollisions(), 1);
+    }
+  }
+}
+
+TEST_F(CollisionPassTest, ZeroXRadiusMoverIsASphereOfItsYRadius) {
+  // EntityRadius(0, 2): the mover is swept as a sphere of radius 2 (the
+  // counterpart of a zero y radius taking the x radius). From z = -10
+  // towards z = 1 it stops 2.001 in front of what it meets: the sphere of
+  // radius 1 and the box -1..1 at the origin at z = -3.001, the wall z = 0
+  // at z = -2.001.
+  struct Case {
+    const char* what;
+    int method;
+    float stop_z;
+    float point_z;  // contact point: 2 ahead of the centre at contact
+  };
+  const Case cases[] = {
+      {"sphere", 1, -3.001f, -1.0f},
+      {"polygon", 2, -2.001f, 0.0f},
+      {"box", 3, -3.001f, -1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TEntityPtr target = c.method == 2 ? TEntityPtr(Wall(5.0f)) : PivotAt(0.0f, 0.0f, 0.0f);
+    target->EntityType(2, 0);
+    TEntityPtr mover = Mover(0.0f, 0.0f, -10.0f, 1, 0.0f, 2.0f);
+    EXPECT_EQ(mover->radius_x, 0.0f);  // kept as given
+    EXPECT_EQ(mover->radius_y, 2.0f);
+    Collisions(1, 2, c.method, 1);
+    mover->PositionEntity(0.0f, 0.0f, 1.0f, 0);
+    UpdateWorld(1.0f);
+
+    EXPECT_TRUE(std::isfinite(mover->EntityX(1)));
+    EXPECT_TRUE(std::isfinite(mover->EntityY(1)));
+    EXPECT_TRUE(std::isfinite(mover->EntityZ(1)));
+    ExpectAt(*mover, 0.0f, 0.0f, c.stop_z);
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    ExpectImpact(*mover, 1, {0.0f, 0.0f, c.point_z, 0.0f, 0.0f, -1.0f, (c.stop_z + 10.001f) / 11.0f});
+  }
+}
+
+TEST_F(CollisionPassTest, SphereAndBoxImpactsNameNoSurface) {
+  // Rule 1 -> 2 tests the wall z = 0 by its polygons first; rule 1 -> 3
+  // then finds the nearer target at z = -4 by its sphere or box. The mover
+  // (radius 1, from (0.5, -0.5, -10) towards z = 1) crosses the wall in its
+  // second triangle, but it stops at the nearer target, which has no
+  // surface or triangle in the contact.
+  struct Case {
+    const char* what;
+    bool mesh;
+    int method;
+  };
+  const Case cases[] = {
+      {"mesh by its sphere", true, 1},
+      {"mesh by its box", true, 3},
+      {"pivot by its sphere", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TMeshPtr wall = Wall(5.0f);
+    wall->EntityType(2, 0);
+    TEntityPtr near_target =
+        c.mesh ? TEntityPtr(TMesh::CreateCube(nullptr)) : TEntityPtr(TPivot::CreatePivot(nullptr));
+    near_target->PositionEntity(0.0f, 0.0f, -4.0f, 0);
+    near_target->EntityType(3, 0);
+    TEntityPtr mover = Mover(0.5f, -0.5f, -10.0f, 1);
+    Collisions(1, 2, 2, 1);
+    Collisions(1, 3, c.method, 1);
+    mover->PositionEntity(0.5f, -0.5f, 1.0f, 0);
+    UpdateWorld(1.0f);
+
+    ASSERT_EQ(mover->CountCollisions(), 1);
+    EXPECT_EQ(mover->CollisionEntity(1), near_target);
+    EXPECT_EQ(mover->CollisionSurface(1), nullptr);
+    EXPECT_EQ(mover->CollisionTriangle(1), 0);
+    EXPECT_LT(mover->EntityZ(1), -5.0f);
+  }
+}
+
 TEST(CollisionPassFunctions, EntityMovedComparesTheWorldPositionExactly) {
   InitEngine();
   TEntityPtr parent = TPivot::CreatePivot(nullptr);

@@ -265,6 +265,38 @@ TEST_F(CollisionSettingsTest, TreeIsBuiltLazilySharedByCopiesAndRebuiltAfterEdit
   EXPECT_EQ(wall->col_tree->c_col_tree->triangles.size(), 3u);
 }
 
+TEST_F(CollisionSettingsTest, SharedTreeHoldsEverySurfaceOfTheSharedList) {
+  // A copy shares the wall's surfaces and tree but counts only the surface
+  // that existed when it was made. A surface added to the wall afterwards
+  // is drawn with both meshes, so the shared tree holds it whichever mesh
+  // rebuilds it.
+  TMeshPtr wall = Wall(1.0f);
+  auto copy = std::dynamic_pointer_cast<TMesh>(wall->CopyEntity(nullptr));
+  ASSERT_NE(copy, nullptr);
+  copy->EntityPickMode(2, 0);
+  ASSERT_EQ(TPick::LinePick(0.5f, -0.5f, -5.0f, 0.0f, 0.0f, 10.0f, 0.0f), copy);
+  ASSERT_EQ(copy->col_tree->c_col_tree->triangles.size(), 2u);
+
+  TSurfacePtr extra = wall->CreateSurface(nullptr);
+  extra->AddVertex(3.0f, 0.0f, 0.0f);
+  extra->AddVertex(3.0f, 1.0f, 0.0f);
+  extra->AddVertex(4.0f, 0.0f, 0.0f);
+  extra->AddTriangle(0, 1, 2);
+  EXPECT_EQ(wall->CountSurfaces(), 2);
+  EXPECT_EQ(copy->CountSurfaces(), 1);
+
+  // Rebuilt through the copy.
+  EXPECT_EQ(TPick::LinePick(3.25f, 0.5f, -5.0f, 0.0f, 0.0f, 10.0f, 0.0f), copy);
+  EXPECT_EQ(TPick::PickedSurface(), extra);
+  EXPECT_EQ(TPick::PickedTriangle(), 0);
+  EXPECT_EQ(copy->col_tree->c_col_tree->triangles.size(), 3u);
+  // The wall meets it in the same tree.
+  copy->HideEntity();
+  wall->EntityPickMode(2, 0);
+  EXPECT_EQ(TPick::LinePick(3.25f, 0.5f, -5.0f, 0.0f, 0.0f, 10.0f, 0.0f), wall);
+  EXPECT_EQ(TPick::PickedSurface(), extra);
+}
+
 TEST_F(CollisionSettingsTest, TreeGathersSurfacesWithTheirNumbersAndOffsets) {
   TMeshPtr m = TMesh::CreateMesh(nullptr);
   TSurfacePtr s1 = m->CreateSurface(nullptr);

@@ -105,6 +105,47 @@ TEST_F(PickTest, NearestCandidateWinsAndTiesGoToTheLaterOne) {
   EXPECT_EQ(LinePick(0.5f, -0.5f, -10.0f, 0.0f, 0.0f, 20.0f, 0.0f), far_cube);
 }
 
+TEST_F(PickTest, ANearerSphereOrBoxHitNamesNoSurface) {
+  // The polygon-mode cube at the origin is tested first and is hit in its
+  // front face's second triangle; the nearer candidate at z = -4 then wins
+  // by its sphere or box, which has no surface or triangle.
+  const float zs = -4.0f - std::sqrt(1.75f);  // radius 1.5 around (0, 0, -4)
+  struct Case {
+    const char* what;
+    bool mesh;
+    int mode;
+    float z;
+  };
+  const Case cases[] = {
+      {"mesh in sphere mode", true, 1, zs},
+      {"mesh in box mode", true, 3, -5.0f},
+      {"pivot in sphere mode", false, 1, zs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineLists();
+    ResetCollisionState();
+    TMeshPtr far_cube = Target(2);
+    TEntityPtr near_target =
+        c.mesh ? TEntityPtr(TMesh::CreateCube(nullptr)) : TEntityPtr(TPivot::CreatePivot(nullptr));
+    near_target->EntityRadius(1.5f, 0.0f);
+    near_target->PositionEntity(0.0f, 0.0f, -4.0f, 0);
+    near_target->EntityPickMode(c.mode, 0);
+
+    EXPECT_EQ(LinePick(0.5f, -0.5f, -10.0f, 0.0f, 0.0f, 20.0f, 0.0f), near_target);
+    EXPECT_NEAR(PickedZ(), c.z, 1e-5f);
+    EXPECT_NEAR(PickedTime(), (c.z + 10.0f) / 20.0f, 1e-5f);
+    EXPECT_EQ(PickedSurface(), nullptr);
+    EXPECT_EQ(PickedTriangle(), 0);
+
+    // Alone on the line, the polygon cube still names its face.
+    near_target->HideEntity();
+    EXPECT_EQ(LinePick(0.5f, -0.5f, -10.0f, 0.0f, 0.0f, 20.0f, 0.0f), far_cube);
+    EXPECT_EQ(PickedSurface(), far_cube->GetSurface(1));
+    EXPECT_EQ(PickedTriangle(), 1);
+  }
+}
+
 TEST_F(PickTest, PolygonModeSkipsEntitiesWithoutTriangles) {
   TEntityPtr pivot = PivotAt(0.0f, 0.0f, 0.0f);
   pivot->EntityPickMode(2, 0);

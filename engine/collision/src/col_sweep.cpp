@@ -45,7 +45,12 @@ std::unique_ptr<ColSweep> colSweepNew(const ColVector& destination, const ColVec
   sweep->radii = radii;
   sweep->fallback = source;
   sweep->radius = radii.x;
-  if (radii.x != radii.y) {
+  if (radii.x == 0.0f || radii.y == 0.0f) {
+    // A zero radius on one axis takes the other one, as the engine's
+    // settings already read a zero y radius: a sphere, with nothing to
+    // squash (the scale would be 0 or infinite and every position NaN).
+    sweep->radius = radii.x != 0.0f ? radii.x : radii.y;
+  } else if (radii.x != radii.y) {
     // Squash y so that the ellipsoid becomes a sphere of radius rx.
     sweep->yScale = radii.x / radii.y;
     sweep->invYScale = 1.0f / sweep->yScale;

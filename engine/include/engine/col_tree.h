@@ -30,7 +30,9 @@ class TColTree {
   virtual ~TColTree();
 
   // Brings the tree up to date with `mesh`: drops it when reset_col_tree is
-  // 1, then builds it from surfaces 1 .. CountSurfaces when there is none.
+  // 1, then builds it when there is none from every surface of the mesh's
+  // surface list, numbered from 1 as GetSurface numbers them (the list is
+  // shared with the mesh's copies, whose surface counts may differ).
   // Surfaces without triangles or vertices add nothing but keep their
   // number. A mesh whose surfaces hold more than kColTreeMaxVertices
   // vertices, or whose triangles name vertices outside their own surface,

@@ -16,8 +16,10 @@ class TCollisionImpact {
   // The entity collided with. Weak, so that two entities that hit each
   // other do not keep each other alive after they are freed.
   std::weak_ptr<TEntity> ent;
-  std::shared_ptr<TSurface> surf;  // its surface (meshes only), or null
-  int tri = 0;                     // the triangle's index in that surface
+  // The surface and triangle touched when a mesh was met by its polygons;
+  // null and 0 for a contact with a sphere or box.
+  std::shared_ptr<TSurface> surf;
+  int tri = 0;  // the triangle's index in that surface
 };
 
 using TCollisionImpactPtr = std::shared_ptr<TCollisionImpact>;

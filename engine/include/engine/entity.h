@@ -221,6 +221,8 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   int EntityType(int type, int recursive);
   int GetEntityType() const { return collision_type; }
   // Ellipsoid radii (default 1, 1); a y radius of 0 takes the x radius.
+  // An x radius of 0 is kept, and a mover with it is swept as a sphere of
+  // its y radius.
   // Returns 0.
   int EntityRadius(float radius_x, float radius_y);
   // Collision box: low corner (x, y, z) and size in the entity's own frame
@@ -284,7 +286,9 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   // The copy protocol shared by the subclasses: copies the children of this
   // entity below `copy`, attaches `copy` to `parent`, adds it to the engine
   // lists, copies the transform and settings, and sets the matrices of the
-  // copy and its copied children from their local transforms.
+  // copy and its copied children from their local transforms. The copy and
+  // its copied descendants take their world positions as their old
+  // positions, so their first collision pass sweeps nothing.
   void CopyCommon(TEntity& copy, TEntity* parent);
   // Brings `mat` and the descendants' matrices up to date.
   void Refresh(bool always_children = false);

@@ -22,8 +22,10 @@ class TPick {
   static float pick_nx, pick_ny, pick_nz;  // normal there
   static float pick_time;                  // along the line: 0 start, 1 end
   static TEntityPtr pick_entity;           // the picked entity, or null
-  static std::shared_ptr<TSurface> pick_surface;  // its surface (meshes), or null
-  static int pick_triangle;                       // the triangle's index in that surface
+  // The surface and triangle hit when a mesh was picked by its polygons;
+  // null and 0 for a pick by sphere or box.
+  static std::shared_ptr<TSurface> pick_surface;
+  static int pick_triangle;  // the triangle's index in that surface
 
   // Picks along the ray through window pixel (x, y) (y downward from the top
   // of the 3D graphics), from the camera's near plane to its far plane, with

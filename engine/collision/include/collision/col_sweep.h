@@ -51,7 +51,8 @@ struct ColSweep {
 };
 
 // A sweep of an ellipsoid with `radii` from `source` to `destination`
-// (world space). A y radius of 0 gives an undefined sweep. Never null.
+// (world space). When the x or the y radius is 0, the mover is a sphere of
+// the other radius (a point when both are 0). Never null.
 std::unique_ptr<ColSweep> colSweepNew(const ColVector& destination, const ColVector& source,
                                       const ColVector& radii);
 
