@@ -327,6 +327,51 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   EXPECT_EQ(EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
 }
 
+TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // The screenshot leaves the 2D layer at the canvas's size; then the
+  // window grows.
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  ASSERT_NE(WaitForImage("Screenshot_1024x768_", ".png"), nullptr) << Log();
+  const int old_width = width_;
+  // Moved to the corner first: pixels off the screen cannot be read back.
+  const std::string id = std::to_string(window_);
+  const std::string resize = "xdotool windowmove " + id + " 0 0 windowsize " + id + " 1250 950 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(resize.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > old_width + 200; },
+                      std::chrono::seconds(60)))
+      << "the canvas did not grow";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The overlay's pixels: what changes in the top-left corner when it goes.
+  const std::vector<uint32_t> with = Canvas();
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
+  const std::vector<uint32_t> without = Canvas();
+  ASSERT_EQ(with.size(), static_cast<size_t>(width_) * height_);
+  ASSERT_EQ(without.size(), with.size());
+  // Each line is a band of rows with overlay pixels, the bands parted by
+  // blank rows; their first rows stand 15 apart from about y = 5 on (the
+  // canvas is one pixel taller than the view drawn in it).
+  std::vector<int> tops;
+  bool last_had = false;
+  for (int y = 0; y < 350 && y < height_; ++y) {
+    bool has = false;
+    for (int x = 0; x < 320 && x < width_; ++x) {
+      const size_t i = static_cast<size_t>(y) * width_ + x;
+      has = has || with[i] != without[i];
+    }
+    if (has && !last_had) tops.push_back(y);
+    last_had = has;
+  }
+  ASSERT_EQ(tops.size(), 11u) << "lines overlap or are missing";
+  EXPECT_GE(tops[0], 5);
+  EXPECT_LE(tops[0], 5 + 5);
+  for (size_t n = 1; n < tops.size(); ++n) EXPECT_EQ(tops[n] - tops[n - 1], 15) << "line " << n;
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+}
+
 TEST_F(OrbiscapeRun, KeysPressedWhileItIsBusyAreAllCarriedOut) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
