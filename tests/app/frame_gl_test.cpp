@@ -238,7 +238,7 @@ TEST_F(WideCanvasGlTest, TheMinimapKeepsItsSizeAndPlaceFrom45To135DegreesOnCanva
     int width, height, fov;
     bool big;
   } cases[] = {{1024, 640, 45, false},  {1900, 1150, 80, false}, {1900, 1150, 135, false},
-               {3840, 2160, 45, false}, {3840, 2160, 90, false}, {3840, 2160, 45, true}};
+               {3840, 1080, 45, false}, {3840, 1080, 90, false}, {3840, 2160, 45, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.fov << (c.big ? " big" : ""));
     Resize(c.width, c.height);
