@@ -7,6 +7,7 @@
 #include "engine/commands.h"
 #include "engine/global.h"
 #include "generator/option_switches.h"
+#include "platform/draw2d.h"
 #include "platform/numeric.h"
 
 namespace gui = platform::gui;
@@ -85,15 +86,17 @@ void RunToolbarCommand(int32_t item) {
       PointEntity(MainCamera, planet.Planet, 0.0f);
       break;
     case 10: SetOption(14, 0); break;
-    case 12: ShowIf(planet.PlanetClouds, ToggleOption(1) != 1); break;
-    case 13: ShowIf(planet.CloudShadow, ToggleOption(11) != 1); break;
+    // A layer whose image is missing stays hidden, as the planet's update
+    // leaves it.
+    case 12: ShowIf(planet.PlanetClouds, ToggleOption(1) != 1 && planet.CloudTexture); break;
+    case 13: ShowIf(planet.CloudShadow, ToggleOption(11) != 1 && planet.CloudShadowTexture); break;
     case 14:
       EntityTexture(planet.Planet, ToggleOption(0) == 1 ? planet.NightBaseTexture : planet.PlanetNightTexture, 0, 1);
       break;
     case 15: {
       const bool shown = ToggleOption(3) != 1;
-      ShowIf(planet.PlanetGlow1, shown);
-      ShowIf(planet.PlanetGlow2, shown);
+      ShowIf(planet.PlanetGlow1, shown && planet.AtmoTexture);
+      ShowIf(planet.PlanetGlow2, shown && planet.PlanetGlowTexture);
       break;
     }
     case 16: ShowIf(planet.Atmosphere, ToggleOption(2) != 1); break;
@@ -154,6 +157,9 @@ TLoopStep HandleEvent(const gui::Event& event) {
       TGlobal::width = AppShell->CanvasPaneClientWidth();
       TGlobal::height = AppShell->CanvasPaneClientHeight();
       CameraViewport(MainCamera, 0, 0, TGlobal::width, TGlobal::height);
+      // One 2D unit per pixel of the new size, as after a screenshot: a
+      // resolution left from an earlier size would stretch the overlay.
+      platform::SetVirtualResolution(TGlobal::width, TGlobal::height);
       break;
     case gui::kEventTimerTick: AppShell->RedrawCanvas(); break;
     case gui::kEventGadgetSelect:

@@ -31,7 +31,8 @@ void ShowIf(const TMeshPtr& mesh, bool shown) {
 
 }  // namespace
 
-TMinimapLayout MinimapLayout(int32_t gw, int32_t gh, int32_t w, int32_t h, int32_t d, bool big, int32_t fov) {
+TMinimapLayout MinimapLayout(int32_t gw, int32_t gh, int32_t w, int32_t h, int32_t d, bool big, int32_t fov,
+                             float far_range) {
   TMinimapLayout layout;
   if (big) {
     layout.w = gw / 2;
@@ -49,6 +50,18 @@ TMinimapLayout MinimapLayout(int32_t gw, int32_t gh, int32_t w, int32_t h, int32
   layout.ring_x = layout.map_x;
   layout.ring_y = half_h - 2.0f * static_cast<float>(layout.h) - static_cast<float>(layout.d);
   layout.z = half_w * FovToZoom(static_cast<float>(fov));
+  // Past the far plane the quads would be clipped away. Half the range
+  // keeps them clear of it; scaling everything alike about the camera
+  // leaves every projected pixel where it was.
+  const float limit = far_range / 2.0f;
+  if (layout.z > limit && limit > 0.0f) {
+    layout.unit = limit / layout.z;
+    layout.map_x *= layout.unit;
+    layout.map_y *= layout.unit;
+    layout.ring_x *= layout.unit;
+    layout.ring_y *= layout.unit;
+    layout.z = limit;
+  }
   return layout;
 }
 
@@ -60,8 +73,10 @@ void CreateMinimap(TCamera* camera) {
 }
 
 void UpdateMinimap(const TPlanet& planet, int32_t w, int32_t h, int32_t d) {
-  const TMinimapLayout m = MinimapLayout(TGlobal::width, TGlobal::height, w, h, d, GetOption(7) == 1, CameraFov);
-  const auto fw = static_cast<float>(m.w), fh = static_cast<float>(m.h), fd = static_cast<float>(m.d);
+  const TMinimapLayout m = MinimapLayout(TGlobal::width, TGlobal::height, w, h, d, GetOption(7) == 1, CameraFov,
+                                         MainCamera->range_far);
+  const float fw = static_cast<float>(m.w) * m.unit, fh = static_cast<float>(m.h) * m.unit,
+              fd = static_cast<float>(m.d) * m.unit;
   ScaleEntity(MinimapMap, fw, fh, 1.0f, 0);
   ScaleEntity(MinimapCloudShadow, fw, fh, 1.0f, 0);
   ScaleEntity(MinimapClouds, fw, fh, 1.0f, 0);
@@ -80,12 +95,14 @@ void UpdateMinimap(const TPlanet& planet, int32_t w, int32_t h, int32_t d) {
   EntityTexture(MinimapRings, planet.PlanetRingsTexture, 0, 1);
   ColorFrom(MinimapRings, planet.RingsRGBA);
   EntityTexture(MinimapMap, GetOption(0) == 1 ? planet.NightBaseTexture : planet.PlanetNightTexture, 0, 1);
-  ShowIf(MinimapClouds, !(GetOption(1) == 1 || GetOption(8) == 1));
+  // A quad whose image is missing stays hidden: untextured it would be a
+  // blob of its vertex colour.
+  ShowIf(MinimapClouds, !(GetOption(1) == 1 || GetOption(8) == 1) && planet.CloudTexture);
   const auto& mask = GetOption(4) == 1 ? planet.MaskBaseTexture : planet.MaskTexture;
   EntityTexture(MinimapMap, mask, 0, 0);
   EntityTexture(MinimapCloudShadow, mask, 0, 1);
   EntityTexture(MinimapClouds, mask, 0, 1);
-  ShowIf(MinimapCloudShadow, !(GetOption(11) == 1 || GetOption(8) == 1));
+  ShowIf(MinimapCloudShadow, !(GetOption(11) == 1 || GetOption(8) == 1) && planet.CloudShadowTexture);
   EntityTexture(MinimapMap, GetOption(12) == 1 ? planet.DetailBaseTexture : planet.PlanetDetailTexture, 0, 3);
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "engine/brush.h"
 #include "engine/gl.h"
@@ -43,6 +45,17 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     pos += to.size();
   }
   return s;
+}
+
+// A texture file that is missing or cannot be decoded is said on standard
+// error, where the user looks, once per file name for the run: the planet
+// loads its clouds twice per update and again on every update.
+void SayMissing(const std::string& path) {
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  const std::string bare = path.substr(path.find_last_of("/\\") + 1);
+  std::lock_guard<std::mutex> lock(mutex);
+  if (said.insert(bare).second) std::fprintf(stderr, "ERROR: Cannot find texture: %s\n", bare.c_str());
 }
 
 // width x height x count as one strip, or 0 when it would not fit an int.
@@ -116,6 +129,7 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   PixmapPtr image = platform::LoadPixmap(name);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
+    SayMissing(name);
     return nullptr;
   }
   if (!texture) texture = std::make_shared<TTexture>();
@@ -175,6 +189,7 @@ TTexturePtr TTexture::LoadCubeMapTexture(const std::string& file, int flags, TTe
   PixmapPtr image = platform::LoadPixmap(name);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
+    SayMissing(name);
     return nullptr;
   }
   if (!found) texture_list.AddLast(texture);
@@ -230,6 +245,7 @@ int TTexture::FileFind(std::string& file) {
   if (cut != std::string::npos) file = file.substr(cut + 1);
   if (CanOpen(file)) return 1;
   platform::DebugLog("ERROR: Cannot find texture: " + file);
+  SayMissing(file);
   return 0;
 }
 

@@ -1,5 +1,11 @@
 #include "generator/ini.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
@@ -7,15 +13,41 @@ using platform::Instr;
 using platform::Trim;
 using platform::Upper;
 
-std::string ReadTextFile(const std::string& path) {
-  platform::TextReader reader(path);
-  if (!reader.IsOpen()) return "";
+namespace {
+
+std::string ReadLines(platform::TextReader& reader) {
   std::string text;
   while (!reader.Eof()) {
     text += reader.ReadLine();
     text += '\0';
   }
   return text;
+}
+
+}  // namespace
+
+std::string ReadTextFile(const std::string& path) {
+  platform::TextReader reader(path);
+  if (!reader.IsOpen()) return "";
+  return ReadLines(reader);
+}
+
+std::string ReadConfigFile(const std::string& path) {
+  // Only a regular file is read: a folder or a pipe in its place would read
+  // as empty or never end.
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(path, ec)) {
+    platform::TextReader reader(path);
+    if (reader.IsOpen()) return ReadLines(reader);
+  }
+  static std::mutex mutex;
+  static std::set<std::string> said;
+  std::lock_guard<std::mutex> lock(mutex);
+  // Keyed by the full path: the same name in another folder is another file.
+  if (said.insert(platform::CurrentDir() + "/" + path).second) {
+    std::fprintf(stderr, "ERROR: Cannot read %s, using the built-in defaults\n", path.c_str());
+  }
+  return "";
 }
 
 std::string ReadIniValue(const std::string& section, const std::string& key, const std::string& def,

@@ -12,7 +12,7 @@ int32_t TPlanet::UpdateMaps(int32_t newBaseMaps) {
     BaseMap2 = std::to_string(platform::Rand(1, 5));
   }
 
-  const std::string palettes = ReadTextFile("config/palette.ini");
+  const std::string palettes = ReadConfigFile("config/palette.ini");
   const auto ramp = [&](const std::string& name, TRamp& r, TRamp& g, TRamp& b) {
     const int32_t steps = platform::TextToInt(ReadIniValue(name, "GradientSteps", "9", palettes));
     const int32_t direction = platform::TextToInt(ReadIniValue(name, "GradientDirection", "1", palettes));

@@ -38,7 +38,7 @@ TColorList ParseList(const std::string& value, const std::string& def) {
 }  // namespace
 
 int32_t TPlanet::LoadPreset(const std::string& name, int32_t update) {
-  const std::string text = ReadTextFile("config/presets.ini");
+  const std::string text = ReadConfigFile("config/presets.ini");
   Preset = name;
 
   const auto str = [&](const char* key, const char* def) { return ReadIniValue(name, key, def, text); };

@@ -131,7 +131,7 @@ class AppLogicTest : public ::testing::Test {
     p.PlanetRings = CreateRingMesh(nullptr, 8, 1.5f, 2.5f, 0, 255, 255, 255, 1.0f);
     for (auto* slot : {&p.PlanetTexture, &p.PlanetNightTexture, &p.NightBaseTexture, &p.MaskTexture, &p.MaskBaseTexture,
                        &p.PlanetDetailTexture, &p.DetailBaseTexture, &p.CloudTexture, &p.CloudShadowTexture,
-                       &p.PlanetRingsTextureBase, &p.PlanetRingsTexture}) {
+                       &p.PlanetRingsTextureBase, &p.PlanetRingsTexture, &p.AtmoTexture, &p.PlanetGlowTexture}) {
       *slot = NamedTexture("texture");
     }
     p.PlanetTexture->file = "planet";

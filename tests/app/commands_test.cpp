@@ -8,6 +8,7 @@
 
 #include "app/menus.h"
 #include "app_test_support.h"
+#include "platform/draw2d.h"
 #include "platform/gui/gui_app.h"
 
 namespace gui = platform::gui;
@@ -177,6 +178,28 @@ TEST_F(AppLogicTest, LayerItemsToggleTheirSwitchAndTheirLayerBackAndForth) {
   EXPECT_EQ(Layer(p.Planet, 1), "night base");
 }
 
+TEST_F(AppLogicTest, LayersWhoseImageIsMissingStayHiddenWhenSwitchedOn) {
+  // Clouds, cloud shadow and glows drawn without their image would be white
+  // blobs: switched off and on again they stay hidden, in the view and in
+  // the minimap.
+  ResetOptions();
+  TPlanet& p = *CurrentPlanet;
+  p.CloudTexture = p.CloudShadowTexture = p.AtmoTexture = p.PlanetGlowTexture = nullptr;
+  for (int item : {12, 13, 15}) {
+    RunToolbarCommand(item);
+    RunToolbarCommand(item);
+  }
+  EXPECT_EQ(GetOption(1), 0);
+  EXPECT_TRUE(Hidden(p.PlanetClouds));
+  EXPECT_TRUE(Hidden(p.CloudShadow));
+  EXPECT_TRUE(Hidden(p.PlanetGlow1));
+  EXPECT_TRUE(Hidden(p.PlanetGlow2));
+  UpdateMinimap(p, 320, 160, 16);
+  EXPECT_TRUE(Hidden(MinimapClouds));
+  EXPECT_TRUE(Hidden(MinimapCloudShadow));
+  EXPECT_FALSE(Hidden(MinimapMap));
+}
+
 TEST_F(AppLogicTest, SwitchItemsModesRingsMinimapAndReset) {
   ResetOptions();
   TPlanet& p = *CurrentPlanet;
@@ -255,6 +278,25 @@ TEST_F(AppLogicTest, HotKeysActLikeToolbarClicksIncludingThePressedStates) {
   EXPECT_EQ(shell_.pressed.size(), 18u);
 }
 
+TEST_F(AppLogicTest, HotKeysPressedWithinOneFrameAllRun) {
+  // W then Q while a frame is drawn, then T twice: the toolkit posts them
+  // one after the other into the queue, and the loop carries out each.
+  ResetOptions();
+  RegisterToolbarHotKeys(shell_.ToolbarSource());
+  gui::EventQueue queue;
+  queue.Post({gui::kEventTimerTick, nullptr, 0});
+  for (const int key : {'W', 'Q', 'T', 'T'}) queue.Post(*gui::GuiApp::HotKeys().Find(key, 0));
+  gui::Event event;
+  while (queue.Poll(&event)) shell_.script.push_back(event);
+  EXPECT_EQ(RunEventLoop(), 0);
+  EXPECT_EQ(GetOption(6), 1) << "wireframe (W) was lost";
+  EXPECT_EQ(GetOption(8), 1) << "minimap off (Q) was lost";
+  EXPECT_EQ(GetOption(13), 0) << "rotation (T) toggled twice";
+  EXPECT_TRUE(Hidden(MinimapMap));
+  EXPECT_TRUE(shell_.pressed.at(4));
+  EXPECT_FALSE(shell_.pressed.at(5));
+}
+
 TEST_F(AppLogicTest, ActionsOfOtherGadgetsAreIgnored) {
   ResetOptions();
   HandleEvent({gui::kEventGadgetAction, shell_.PresetListSource(), 4});
@@ -301,6 +343,16 @@ TEST_F(AppLogicTest, LoopHandlesSizeTicksSelectionsAndEndsOnCloseOrTerminate) {
   EXPECT_EQ(TGlobal::height, 420);
   EXPECT_EQ(MainCamera->vwidth, 700);
   EXPECT_EQ(MainCamera->vheight, 420);
+
+  // The 2D layer draws one unit per pixel of the new size, whatever an
+  // earlier screenshot left.
+  platform::SetVirtualResolution(846, 560);
+  shell_.canvas_pane_client_width = 1900;
+  shell_.canvas_pane_client_height = 1080;
+  HandleEvent({gui::kEventWindowSize, shell_.WindowSource(), 0});
+  EXPECT_EQ(platform::VirtualWidth(), 1900);
+  EXPECT_EQ(platform::VirtualHeight(), 1080);
+  platform::ResetDrawSettings();
 
   HandleEvent({gui::kEventTimerTick, nullptr, 1});
   EXPECT_EQ(shell_.redraws, 1);

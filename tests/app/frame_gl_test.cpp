@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "app/commands.h"
 #include "app/frame.h"
+#include "app/overlay.h"
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "generator/space_background.h"
@@ -24,7 +29,7 @@ class WorldGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    context_ = platform::MakeHiddenContext(kWidth, kHeight, &why);
+    context_ = platform::MakeHiddenContext(context_width_, context_height_, &why);
     if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
     InitEngine();
     ResetEngineForApp();
@@ -62,12 +67,31 @@ class WorldGlTest : public ::testing::Test {
   }
 
   // One frame as a paint draws it (the fake shell's flip leaves it in the
-  // back buffer), read back.
+  // back buffer), read back over the whole canvas.
   platform::PixmapPtr Frame() {
     PaintFrame();
-    return platform::GrabPixmap(0, 0, kWidth, kHeight);
+    return platform::GrabPixmap(0, 0, TGlobal::width, TGlobal::height);
   }
 
+  // The canvas pane takes a new size and the window tells the loop, as a
+  // resize of the main window does; the canvas stays in the hidden
+  // window's bottom-left corner.
+  void Resize(int width, int height) {
+    shell_.canvas_pane_client_width = width;
+    shell_.canvas_pane_client_height = height;
+    HandleEvent({gui::kEventWindowSize, shell_.WindowSource(), 0});
+  }
+
+  // The pixels that differ between two frames of one size.
+  template <class Fn>
+  static void ForDifferences(const platform::Pixmap& a, const platform::Pixmap& b, Fn fn) {
+    for (int y = 0; y < a.Height(); ++y) {
+      for (int x = 0; x < a.Width(); ++x) fn(x, y, a.ReadPixel(x, y) != b.ReadPixel(x, y));
+    }
+  }
+
+  // Size of the hidden window: the largest canvas a test uses.
+  int context_width_ = kWidth, context_height_ = kHeight;
   FakeShell shell_;
   std::shared_ptr<platform::GraphicsWindow> context_;
   std::string old_dir_;
@@ -133,6 +157,44 @@ TEST_F(WorldGlTest, AFrameShowsThePlanetTheMinimapTopRightAndTheOverlayTopLeft) 
   EXPECT_EQ(outside, 0);
 }
 
+TEST_F(WorldGlTest, AfterAResizeTheOverlayLinesStand15PixelsApart) {
+  SetOption(13, 1);
+  // A screenshot leaves the 2D layer's resolution at the canvas size of its
+  // time; then the window grows or shrinks.
+  struct Case {
+    int from_w, from_h, to_w, to_h;
+  } cases[] = {{423, 280, kWidth, kHeight}, {kWidth, kHeight, 423, 280}, {600, 400, 600, 400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from_w << " x " << c.from_h << " -> " << c.to_w << " x " << c.to_h);
+    Resize(c.from_w, c.from_h);
+    platform::SetVirtualResolution(c.from_w, c.from_h);
+    Resize(c.to_w, c.to_h);
+    const platform::PixmapPtr with = Frame();
+    RunToolbarCommand(8);
+    const platform::PixmapPtr without = Frame();
+    RunToolbarCommand(8);
+    ASSERT_TRUE(with && without);
+    // Line n's 16-pixel cell spans rows 5 + 15 n .. 20 + 15 n from x = 5;
+    // its glyphs' topmost row lies the same distance below the cell's top
+    // in every line.
+    int top[kOverlayLineCount], first_row = INT32_MAX, last_row = -1, first_column = INT32_MAX;
+    std::fill(std::begin(top), std::end(top), INT32_MAX);
+    ForDifferences(*with, *without, [&](int x, int y, bool differs) {
+      if (!differs) return;
+      first_row = std::min(first_row, y);
+      last_row = std::max(last_row, y);
+      first_column = std::min(first_column, x);
+      const int n = (y - 5) / 15;
+      if (y >= 5 && n < kOverlayLineCount) top[n] = std::min(top[n], y);
+    });
+    EXPECT_GE(first_row, 5);
+    EXPECT_LT(last_row, 5 + 15 * 10 + 16);
+    EXPECT_GE(first_column, 5);
+    ASSERT_NE(top[0], INT32_MAX);
+    for (int n = 1; n < kOverlayLineCount; ++n) EXPECT_EQ(top[n] - top[0], 15 * n) << "line " << n;
+  }
+}
+
 TEST_F(WorldGlTest, NewPlanetAndDetailItemsRebuildThePlanet) {
   RunToolbarCommand(kItemNewPlanet);
   EXPECT_EQ(CurrentPlanet->Seed, 8);
@@ -158,6 +220,53 @@ TEST_F(WorldGlTest, PresetChoicesReloadThePlanetWithoutRefreshingTheToolbar) {
   EXPECT_EQ(CurrentPlanet->Preset, "Brown Dwarf");
   EXPECT_EQ(shell_.selected_presets, std::vector<int>{18});
   EXPECT_TRUE(shell_.pressed.empty());
+}
+
+// A window as wide as the widest canvas the minimap must serve.
+class WideCanvasGlTest : public WorldGlTest {
+ protected:
+  WideCanvasGlTest() {
+    context_width_ = 3840;
+    context_height_ = 2160;
+  }
+};
+
+TEST_F(WideCanvasGlTest, TheMinimapKeepsItsSizeAndPlaceFrom45To135DegreesOnCanvasesUpTo3840) {
+  SetOption(13, 1);     // no rotation: frames repeat exactly
+  RunToolbarCommand(8);  // no overlay
+  struct Case {
+    int width, height, fov;
+    bool big;
+  } cases[] = {{1024, 640, 45, false},  {1900, 1150, 80, false}, {1900, 1150, 135, false},
+               {3840, 1080, 45, false}, {3840, 1080, 90, false}, {3840, 2160, 45, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << " at " << c.fov << (c.big ? " big" : ""));
+    Resize(c.width, c.height);
+    CameraFov = c.fov;
+    SetOption(7, c.big ? 1 : 0);
+    const platform::PixmapPtr with = Frame();
+    RunToolbarCommand(5);  // minimap off
+    const platform::PixmapPtr without = Frame();
+    RunToolbarCommand(5);  // and on again
+    ASSERT_TRUE(with && without);
+    // The maps 320 x 160 and the strip 320 x 16 at the top right; big: the
+    // canvas's width and w div 2 x 2 + (w div 2 div 16) x 2 rows below the top.
+    const int half = c.width / 2 / 2;
+    const int rect_w = c.big ? c.width : 320, rect_h = c.big ? 2 * half + 2 * (half / 16) : 176;
+    int inside = 0, outside = 0;
+    ForDifferences(*with, *without, [&](int x, int y, bool differs) {
+      if (x >= c.width - rect_w && y < rect_h) {
+        inside += differs;
+      } else {
+        outside += differs;
+      }
+    });
+    EXPECT_GT(inside, rect_w * rect_h / 2);
+    EXPECT_EQ(outside, 0);
+  }
+  // What the camera shows of the planet is left as it was.
+  EXPECT_FLOAT_EQ(MainCamera->range_near, 0.01f);
+  EXPECT_FLOAT_EQ(MainCamera->range_far, 1000.0f);
 }
 
 }  // namespace

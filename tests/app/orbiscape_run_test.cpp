@@ -72,6 +72,26 @@ class OrbiscapeRun : public ::testing::Test {
   // Takes the icons away from the program.
   void RemoveIcons() { fs::remove(folder_ / "icons"); }
 
+  // The program's textures without the milky way's and the star field's
+  // images, and with every cloud image cut short after its first 100 bytes.
+  void BreakSkyAndCloudImages() {
+    const fs::path textures = folder_ / "textures", shipped = fs::path(ORBISCAPE_BIN_DIR) / "textures";
+    fs::remove(textures);
+    fs::create_directories(textures / "milkyway");
+    fs::create_directories(textures / "clouds");
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "milkyway" && name != "clouds") fs::create_directory_symlink(entry.path(), textures / name);
+    }
+    fs::create_symlink(shipped / "milkyway" / "star.png", textures / "milkyway" / "star.png");
+    for (const auto& entry : fs::directory_iterator(shipped / "clouds")) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string head(100, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      std::ofstream(textures / "clouds" / entry.path().filename(), std::ios::binary) << head;
+    }
+  }
+
   void TearDown() override {
     if (pid_ > 0) {  // never leave the program behind
       ::kill(pid_, SIGKILL);
@@ -129,6 +149,23 @@ class OrbiscapeRun : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > 0.03; }, std::chrono::seconds(120)))
         << "no planet in the canvas; ocean share " << OceanShare(Canvas()) << "\n"
         << Log();
+  }
+
+  // Share of the pixels in the rectangle (of the canvas) that `is` holds for.
+  double Share(const std::vector<uint32_t>& pixels, int x0, int y0, int w, int h, bool (*is)(uint32_t)) {
+    if (pixels.size() != static_cast<size_t>(width_) * height_ || w <= 0 || h <= 0) return 0.0;
+    int count = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) count += is(pixels[static_cast<size_t>(y) * width_ + x]) ? 1 : 0;
+    }
+    return static_cast<double>(count) / (static_cast<double>(w) * h);
+  }
+
+  // The minimap's maps in the top-right corner: lit nearly all over, where
+  // the sky behind them is black with a few stars.
+  bool MinimapShown() {
+    return Share(Canvas(), width_ - 320, 0, 320, 160,
+                 [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) > 120; }) > 0.5;
   }
 
   // Pure white pixels where the overlay's eleven lines are.
@@ -238,8 +275,7 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
   // Overlay and rotation off: the view stands still until the planet
-  // changes. One key at a time: hot keys pressed while the program is busy
-  // replace each other in its queue.
+  // changes.
   ASSERT_NO_FATAL_FAILURE(Key("i"));
   ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
   ASSERT_NO_FATAL_FAILURE(Key("t"));
@@ -289,6 +325,92 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   EXPECT_GT(ocean, 40000 / 20) << "the planet fills the middle of the shot";
 
   EXPECT_EQ(EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // The screenshot leaves the 2D layer at the canvas's size; then the
+  // window grows.
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  ASSERT_NE(WaitForImage("Screenshot_1024x768_", ".png"), nullptr) << Log();
+  const int old_width = width_;
+  // Moved to the corner first: pixels off the screen cannot be read back.
+  const std::string id = std::to_string(window_);
+  const std::string resize = "xdotool windowmove " + id + " 0 0 windowsize " + id + " 1250 950 > /dev/null 2>&1";
+  ASSERT_EQ(std::system(resize.c_str()), 0);
+  ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > old_width + 200; },
+                      std::chrono::seconds(60)))
+      << "the canvas did not grow";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The overlay's pixels: what changes in the top-left corner when it goes.
+  const std::vector<uint32_t> with = Canvas();
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
+  const std::vector<uint32_t> without = Canvas();
+  ASSERT_EQ(with.size(), static_cast<size_t>(width_) * height_);
+  ASSERT_EQ(without.size(), with.size());
+  // Each line is a band of rows with overlay pixels, the bands parted by
+  // blank rows; their first rows stand 15 apart from about y = 5 on (the
+  // canvas is one pixel taller than the view drawn in it).
+  std::vector<int> tops;
+  bool last_had = false;
+  for (int y = 0; y < 350 && y < height_; ++y) {
+    bool has = false;
+    for (int x = 0; x < 320 && x < width_; ++x) {
+      const size_t i = static_cast<size_t>(y) * width_ + x;
+      has = has || with[i] != without[i];
+    }
+    if (has && !last_had) tops.push_back(y);
+    last_had = has;
+  }
+  ASSERT_EQ(tops.size(), 11u) << "lines overlap or are missing";
+  EXPECT_GE(tops[0], 5);
+  EXPECT_LE(tops[0], 5 + 5);
+  for (size_t n = 1; n < tops.size(); ++n) EXPECT_EQ(tops[n] - tops[n - 1], 15) << "line " << n;
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, KeysPressedWhileItIsBusyAreAllCarriedOut) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_GT(WhiteText(), 1000);
+  ASSERT_TRUE(MinimapShown());
+  // SPACE starts a new planet; I (overlay off) and Q (minimap off) come
+  // while it is being made.
+  ASSERT_NO_FATAL_FAILURE(Key("space i q"));
+  EXPECT_TRUE(WaitFor([&] { return WhiteText() < 100 && !MinimapShown(); }, std::chrono::seconds(120)))
+      << "overlay " << WhiteText() << ", minimap " << MinimapShown();
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
+  BreakSkyAndCloudImages();
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // The sky stays dark around the planet, so the overlay's white text reads
+  // on it, and the minimap shows no cloud blob.
+  const auto bright = [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) >= 600; };
+  const std::vector<uint32_t> view = Canvas();
+  EXPECT_LT(Share(view, 0, 0, width_, height_, bright), 0.05);
+  EXPECT_LT(Share(view, 300, 170, 100, 100, bright), 0.05) << "beside the overlay";
+  EXPECT_GT(WhiteText(), 1000);
+  EXPECT_LT(Share(view, width_ - 320, 0, 320, 160, bright), 0.05) << "in the minimap";
+  // A new planet loads its clouds again: each missing or broken image is
+  // said once.
+  ASSERT_NO_FATAL_FAILURE(Key("space"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  const std::string log = Log();
+  for (const char* name : {"stars.png", "milkyway.jpg", "clouds1.png"}) {
+    const std::string line = std::string("ERROR: Cannot find texture: ") + name + "\n";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << name << "\n" << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << name << " said twice\n" << log;
+  }
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {

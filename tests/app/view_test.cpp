@@ -53,7 +53,7 @@ TEST(MinimapLayoutTest, SmallAndBigSizesAndPlacesOnTheCanvas) {
   // 846 x 560 canvas, 90 degrees: half sizes 160 x 80 and a strip of 8;
   // maps centred at (423 - 160, 280 - 80), strip at y = 280 - 160 - 8;
   // z = 423 x 1.
-  TMinimapLayout small = MinimapLayout(846, 560, 320, 160, 16, false, 90);
+  TMinimapLayout small = MinimapLayout(846, 560, 320, 160, 16, false, 90, 1000.0f);
   EXPECT_EQ(small.w, 160);
   EXPECT_EQ(small.h, 80);
   EXPECT_EQ(small.d, 8);
@@ -63,7 +63,7 @@ TEST(MinimapLayoutTest, SmallAndBigSizesAndPlacesOnTheCanvas) {
   EXPECT_FLOAT_EQ(small.ring_y, 112.0f);
   EXPECT_FLOAT_EQ(small.z, 423.0f);
   // Big: w = 846 div 2 = 423, h = 211, d = 13; the maps span the width.
-  TMinimapLayout big = MinimapLayout(846, 560, 320, 160, 16, true, 90);
+  TMinimapLayout big = MinimapLayout(846, 560, 320, 160, 16, true, 90, 1000.0f);
   EXPECT_EQ(big.w, 423);
   EXPECT_EQ(big.h, 211);
   EXPECT_EQ(big.d, 13);
@@ -71,9 +71,49 @@ TEST(MinimapLayoutTest, SmallAndBigSizesAndPlacesOnTheCanvas) {
   EXPECT_FLOAT_EQ(big.map_y, 69.0f);
   EXPECT_FLOAT_EQ(big.ring_y, -155.0f);
   // Another field of view moves the quads out or in, not across.
-  TMinimapLayout wide = MinimapLayout(846, 560, 320, 160, 16, false, 120);
+  TMinimapLayout wide = MinimapLayout(846, 560, 320, 160, 16, false, 120, 1000.0f);
   EXPECT_FLOAT_EQ(wide.map_x, small.map_x);
   EXPECT_FLOAT_EQ(wide.z, 423.0f * 0.57735027f);
+}
+
+TEST(MinimapLayoutTest, KeepsItsPixelsWithinTheCameraRangeOnCanvasesUpTo3840AtEveryFieldOfView) {
+  // Where the quads land on the canvas, by the camera's projection: a point
+  // (x, y, z) in front of the camera shows at gw / 2 + x / z x zoom x gw / 2
+  // pixels from the left and gh / 2 - y / z x zoom x gw / 2 from the top.
+  // Small minimap: the maps cover [gw - 320, gw) x [0, 160), the strip the
+  // 16 rows below; big: the whole width and gw div 2 div 2 x 2 rows.
+  for (const int gw : {1, 846, 1024, 1900, 2560, 3840}) {
+    const int gh = gw * 9 / 16 + 1;
+    for (int fov = 45; fov <= 135; fov += 5) {
+      for (const bool big : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << gw << " x " << gh << " at " << fov << (big ? " big" : " small"));
+        const TMinimapLayout m = MinimapLayout(gw, gh, 320, 160, 16, big, fov, 1000.0f);
+        EXPECT_LE(m.z, 500.0f);  // half the far range: never clipped
+        EXPECT_GT(m.z, 0.01f);   // beyond the near plane
+        const double focal = FovToZoom(static_cast<float>(fov)) * gw / 2.0;
+        const auto px = [&](double x) { return gw / 2.0 + x / m.z * focal; };
+        const auto py = [&](double y) { return gh / 2.0 - y / m.z * focal; };
+        const double w = m.w * double{m.unit}, h = m.h * double{m.unit}, d = m.d * double{m.unit};
+        const int map_w = big ? gw / 2 * 2 : 320, map_h = big ? gw / 2 / 2 * 2 : 160;
+        const int strip_h = big ? gw / 2 / 2 / 16 * 2 : 16;
+        EXPECT_NEAR(px(m.map_x + w), gw, 0.01);
+        EXPECT_NEAR(px(m.map_x - w), gw - map_w, 0.01);
+        EXPECT_NEAR(py(m.map_y + h), 0.0, 0.01);
+        EXPECT_NEAR(py(m.map_y - h), map_h, 0.01);
+        EXPECT_NEAR(px(m.ring_x - w), gw - map_w, 0.01);
+        EXPECT_NEAR(py(m.ring_y + d), map_h, 0.01);
+        EXPECT_NEAR(py(m.ring_y - d), map_h + strip_h, 0.01);
+      }
+    }
+  }
+  // Up to z = 500 nothing changes: 1000 pixels at 90 degrees stand at 500
+  // with one unit per pixel; 1002 pixels move in to 500 at 500 / 501 units.
+  EXPECT_FLOAT_EQ(MinimapLayout(1000, 600, 320, 160, 16, false, 90, 1000.0f).unit, 1.0f);
+  const TMinimapLayout wider = MinimapLayout(1002, 600, 320, 160, 16, false, 90, 1000.0f);
+  EXPECT_FLOAT_EQ(wider.z, 500.0f);
+  EXPECT_FLOAT_EQ(wider.unit, 500.0f / 501.0f);
+  EXPECT_FLOAT_EQ(wider.map_x, 341.0f * 500.0f / 501.0f);
+  EXPECT_EQ(wider.w, 160);
 }
 
 TEST_F(AppLogicTest, MinimapMirrorsThePlanetsLayersAndTheSwitches) {

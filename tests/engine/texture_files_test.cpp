@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -74,6 +75,22 @@ TEST_F(TextureFilesTest, MissingOrUndecodableFilesGiveNoTexture) {
   EXPECT_EQ(mine->file, "kept");
   EXPECT_TRUE(TTexture::texture_list.IsEmpty());
   EXPECT_EQ(log_.front(), "ERROR: Cannot find texture: missing.png");
+}
+
+TEST_F(TextureFilesTest, MissingAndUndecodableFilesAreSaidOnceOnStandardError) {
+  std::ofstream(dir_ / "said_broken.png") << "\x89PNG truncated";
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(TTexture::LoadTexture("textures/clouds/said_missing.png", 2), nullptr);
+    EXPECT_EQ(TTexture::LoadTexture("said_broken.png", 2), nullptr);
+    EXPECT_EQ(TTexture::LoadTexture("said_missing.png", 1), nullptr);  // the same bare name
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "ERROR: Cannot find texture: said_missing.png\n"
+            "ERROR: Cannot find texture: said_broken.png\n");
+  // The debug log still gets every failure.
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "ERROR: Cannot find texture: said_missing.png"), 4);
 }
 
 TEST_F(TextureFilesTest, FiltersMatchCaseSensitiveFragments) {

@@ -340,6 +340,18 @@ TEST_F(PlanetWorld, MissingMapFilesReadAsZerosAndAreLogged) {
   EXPECT_NE(lines[3].find("maps/512/rock4.raw"), std::string::npos);
 }
 
+TEST_F(PlanetWorld, AMissingPaletteFileIsSaidOnceAndTheMapsStillCome) {
+  std::filesystem::remove("config/palette.ini");
+  TPlanet p = Earth();
+  ::testing::internal::CaptureStderr();
+  p.UpdateMaps(0);
+  p.UpdateMaps(1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR: Cannot read config/palette.ini, using the built-in defaults\n");
+  ASSERT_TRUE(p.HeightMap && p.ColorMap && p.NightMap);
+  EXPECT_EQ(p.ColorMap->Width(), kW);
+}
+
 TEST_F(PlanetWorld, NewBaseMapsDrawUnlessSimpleBlendIsOne) {
   TPlanet p = Earth();
   const int32_t start = platform::RndState();

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,34 @@ TEST(Presets, MissingFileOrSectionGivesBuiltInDefaults) {
   q.LoadPreset("Nowhere", 0);
   EXPECT_EQ(q.Preset, "Nowhere");
   ExpectBuiltInDefaults(q);
+}
+
+TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
+  // Missing, a folder in its place, a pipe in its place (which must not
+  // block the reader): one line each, naming the file, and the defaults.
+  for (const char* kind : {"missing", "folder", "pipe"}) {
+    SCOPED_TRACE(kind);
+    gentest::ScratchDir dir;
+    std::filesystem::create_directories("config");
+    if (std::string(kind) == "folder") std::filesystem::create_directories("config/presets.ini");
+    if (std::string(kind) == "pipe") {
+      ASSERT_EQ(::mkfifo("config/presets.ini", 0644), 0);
+    }
+    ::testing::internal::CaptureStderr();
+    TPlanet p;
+    p.LoadPreset("Temperate", 0);
+    p.LoadPreset("Moon", 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ERROR: Cannot read config/presets.ini, using the built-in defaults\n");
+    ExpectBuiltInDefaults(p);
+  }
+  // A file that is there, even an empty one, is no error.
+  gentest::ScratchDir dir;
+  gentest::WriteFile("config/presets.ini", "");
+  ::testing::internal::CaptureStderr();
+  TPlanet p;
+  p.LoadPreset("Temperate", 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(Presets, ConversionsAndMatching) {

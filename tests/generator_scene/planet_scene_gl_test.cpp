@@ -465,6 +465,41 @@ TEST_F(PlanetSceneTest, WithoutAnyTexturesThePlanetStillShowsItsMaps) {
   EXPECT_EQ(At(*frame, 5, 5).Sum(), 0);
 }
 
+TEST_F(PlanetSceneTest, WithoutItsImagesTheSkyStaysDarkAndTheMissingFilesAreSaidOnce) {
+  // The milky way and the star field gone, only the single stars' image
+  // left: the sky shows those stars on black, not a white cube.
+  World world("[Default]\r\n", {});
+  fs::create_directories("textures/milkyway");
+  fs::create_symlink(fs::path(ORBISCAPE_BIN_DIR) / "textures/milkyway/star.png", "textures/milkyway/star.png");
+  camera_ = CreateCamera(nullptr);
+  CameraRange(camera_, 0.01f, 1000.0f);
+  ::testing::internal::CaptureStderr();
+  FreeEntity(SpaceAround(camera_.get()));
+  const TPivotPtr sky = SpaceAround(camera_.get());  // loaded again: said once
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR: Cannot find texture: stars.png\n"
+            "ERROR: Cannot find texture: milkyway.jpg\n");
+  ASSERT_NE(StarTexture, nullptr);
+  const auto count = [&](const platform::Pixmap& frame, int at_least) {
+    int n = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) n += At(frame, x, y).Sum() >= at_least;
+    }
+    return n;
+  };
+  const platform::PixmapPtr stars = Render();
+  EXPECT_GT(count(*stars, 1), 0) << "the stars show";
+  EXPECT_LT(count(*stars, 1), width_ * height_ / 10) << "the sky is lit";
+  EXPECT_LT(count(*stars, 600), width_ * height_ / 50);
+
+  // Without any of the three images the sky is black.
+  FreeEntity(sky);
+  StarTexture = StarfieldTexture = MilkyWayTexture = nullptr;
+  CreateSpaceBackground(500, 0.2f, 10.0f, 40.0f, 500.0f, TBandColor{0, 0, 0, 0.0f}, TBandColor{255, 192, 128, 0.5f},
+                        TBandColor{0, 0, 0, 0.0f});
+  EXPECT_EQ(count(*Render(), 1), 0);
+}
+
 TEST_F(PlanetSceneTest, AFrameCanCarryALineOfText) {
   camera_ = CreateCamera(nullptr);
   CameraClsColor(camera_, 255.0f, 0.0f, 0.0f);

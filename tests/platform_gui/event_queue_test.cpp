@@ -1,11 +1,14 @@
 // The GUI event queue: order, capacity, one pending event per source for
-// ticks, actions, moves and sizes, and the blocking wait.
+// ticks, moves and sizes, every click and hot key kept, and the blocking
+// wait.
 
 #include "platform/gui/event_queue.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "platform/gui/hot_keys.h"
 
 namespace gui = platform::gui;
 
@@ -34,11 +37,11 @@ TEST(EventQueue, HandsEventsOutInTheOrderPosted) {
   EXPECT_EQ(queue.Size(), 0);
 }
 
-TEST(EventQueue, KeepsOnePendingTickActionMoveAndSizePerSourceWithTheNewestData) {
+TEST(EventQueue, KeepsOnePendingTickMoveAndSizePerSourceWithTheNewestData) {
   // For each coalescing id: a second event of the same source overwrites the
   // first's data in its place (between the two others), a third of another
   // source is queued on its own.
-  for (const int id : {gui::kEventTimerTick, gui::kEventGadgetAction, gui::kEventWindowMove, gui::kEventWindowSize}) {
+  for (const int id : {gui::kEventTimerTick, gui::kEventWindowMove, gui::kEventWindowSize}) {
     SCOPED_TRACE(id);
     gui::EventQueue queue;
     const gui::Event first_other{gui::kEventGadgetPaint, nullptr, 0};
@@ -52,6 +55,26 @@ TEST(EventQueue, KeepsOnePendingTickActionMoveAndSizePerSourceWithTheNewestData)
     EXPECT_EQ(Drain(queue),
               (std::vector<gui::Event>{first_other, {id, kToolbarSource, 12}, between, {id, kTimerSource, 9}}));
   }
+}
+
+TEST(EventQueue, KeepsEveryClickAndHotKeyInTheOrderGiven) {
+  // W then Q within one frame, and T pressed twice, while the loop is busy:
+  // each is a toolbar action of its own and all of them run.
+  gui::HotKeyTable keys;
+  const std::pair<int, int> key_items[] = {{87, 4}, {81, 5}, {84, 20}};  // W, Q, T
+  for (const auto& [key, item] : key_items) keys.Set(key, 0, {gui::kEventGadgetAction, kToolbarSource, item});
+  gui::EventQueue queue;
+  queue.Post({gui::kEventTimerTick, kTimerSource, 0});
+  for (const int key : {87, 81, 84, 84}) {
+    ASSERT_NE(keys.Find(key, 0), nullptr);
+    EXPECT_TRUE(queue.Post(*keys.Find(key, 0)));
+  }
+  queue.Post({gui::kEventTimerTick, kTimerSource, 1});  // merges into the first tick
+  EXPECT_EQ(Drain(queue), (std::vector<gui::Event>{{gui::kEventTimerTick, kTimerSource, 1},
+                                                   {gui::kEventGadgetAction, kToolbarSource, 4},
+                                                   {gui::kEventGadgetAction, kToolbarSource, 5},
+                                                   {gui::kEventGadgetAction, kToolbarSource, 20},
+                                                   {gui::kEventGadgetAction, kToolbarSource, 20}}));
 }
 
 TEST(EventQueue, QueuesEveryEventOfTheOtherIdsAndOnlyPendingOnesCoalesce) {

@@ -69,7 +69,8 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // frame_w x frame_h, numbered row by row from `first`; 0 x 0 means the
   // whole image. Null (texture list unchanged, a given texture untouched)
   // when the file cannot be found or decoded; "ERROR: Cannot find texture: "
-  // and the bare name go to the debug log when it cannot be found.
+  // and the bare name go to the debug log when it cannot be found, and to
+  // standard error, once per bare name for the run, in either case.
   static TTexturePtr LoadAnimTexture(const std::string& file, int flags, int frame_w, int frame_h,
                                      int first, int count, TTexturePtr texture = nullptr);
   // A cube map of six width x height faces, pixels zero. Null as CreateTexture.
@@ -135,7 +136,8 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   int BackBufferToTex(int level, int frame);
 
   // 1 when `file` can be opened, else tries its bare file name (which then
-  // replaces `file`); 0 and a debug-log line when neither opens.
+  // replaces `file`); 0 and a debug-log line (and the first time for the
+  // name, the same line on standard error) when neither opens.
   static int FileFind(std::string& file);
   // `file` prefixed with the current directory and "/" unless absolute (a
   // leading "/" or a ":"), with every "\" turned into "/".

@@ -16,6 +16,13 @@
 // too) followed by one NUL. "" when the file cannot be opened.
 std::string ReadTextFile(const std::string& path);
 
+// ReadTextFile for a configuration file the generator needs (presets,
+// palettes): when it is missing or is no readable file, the line "ERROR:
+// Cannot read <path>, using the built-in defaults" goes to standard error,
+// once per file for the run, and the text is "" (every value then takes
+// its default).
+std::string ReadConfigFile(const std::string& path);
+
 // The value of key in section of text; the default when the section, the key
 // (before the next "["), its "=" or its line end is missing, or the value is
 // empty.

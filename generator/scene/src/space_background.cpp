@@ -51,6 +51,12 @@ TPivotPtr CreateSpaceBackground(int32_t stars, float wide_share, float narrow_ti
   EntityBlend(sky, 3);
   EntityBlend(star_mesh, 3);
   ScaleTexture(StarfieldTexture, 1.5f, 1.5f);
+  // Untextured, the additive layers would turn the sky white: a layer whose
+  // image is missing stays empty (its mesh built, so the random draws of
+  // the stars are the same, but hidden).
+  if (!StarfieldTexture) HideEntity(sky);
+  if (!MilkyWayTexture) HideEntity(band);
+  if (!StarTexture) HideEntity(star_mesh);
   LastSkyCube = sky;
   LastMilkyWayBand = band;
   LastStarMesh = star_mesh;

@@ -5,7 +5,7 @@
 namespace platform::gui {
 
 bool CoalescesPerSource(int id) {
-  return id == kEventTimerTick || id == kEventGadgetAction || id == kEventWindowMove || id == kEventWindowSize;
+  return id == kEventTimerTick || id == kEventWindowMove || id == kEventWindowSize;
 }
 
 bool EventQueue::Post(const Event& event) {

@@ -17,7 +17,7 @@
 // Loaded once by the program's start-up after the graphics are set up:
 // "textures/milkyway/star.png" (flags 10), "textures/milkyway/stars.png"
 // (10) and "textures/milkyway/milkyway.jpg" (56). Null when missing: the
-// meshes are then built untextured.
+// meshes are then built untextured and CreateSpaceBackground hides them.
 extern TTexturePtr StarTexture;
 extern TTexturePtr StarfieldTexture;
 extern TTexturePtr MilkyWayTexture;
@@ -34,7 +34,9 @@ struct TBandColor {
 // distance radius (a share `wide_share` within `wide_tilt` degrees of the
 // band's plane, the rest within `narrow_tilt`), all drawn additively
 // without depth test, sky first, then band, then stars. Sets the milky
-// way's texture blend to 5. Returns their pivot (a root).
+// way's texture blend to 5. A piece whose texture is null is built but
+// hidden, so that a missing image leaves that part of the sky black.
+// Returns their pivot (a root).
 TPivotPtr CreateSpaceBackground(int32_t stars, float wide_share, float narrow_tilt, float wide_tilt,
                                 float radius, const TBandColor& bottom, const TBandColor& middle,
                                 const TBandColor& top);

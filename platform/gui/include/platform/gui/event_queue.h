@@ -4,10 +4,12 @@
 // queue rules are tested without a window.
 //
 // Rules: at most kCapacity events wait; a further one is dropped. Timer
-// ticks, gadget actions, window moves and window sizes are kept once per
-// id and source: a newer one overwrites the data of the pending one, which
-// keeps its place. So ticks never pile up behind a slow frame, and of
-// several clicks or hot keys during a long command only the last is run.
+// ticks, window moves and window sizes are kept once per id and source: a
+// newer one overwrites the data of the pending one, which keeps its place.
+// So ticks never pile up behind a slow frame, and a drag of the window
+// border asks for one resize. Gadget actions (clicks and hot keys) are
+// never merged: each one a user gives is carried out, in order, also when
+// several come during a long command.
 // Every function may be called from any thread.
 
 #include <condition_variable>
@@ -40,7 +42,7 @@ inline bool operator==(const Event& a, const Event& b) {
 }
 
 // True for the ids of which one event per source is kept (timer tick,
-// gadget action, window move, window size).
+// window move, window size).
 bool CoalescesPerSource(int id);
 
 class EventQueue {
