@@ -1,7 +1,7 @@
-// Every preset of config/presets.ini rendered as the viewer shows it, to
-// PNG files in test-output/presets/ (full size and a half-size copy) for a
-// person to look at; and the checks that every preset gives a visible,
-// lit planet.
+// Every preset of config/presets.ini rendered as the viewer shows it, at
+// two consecutive seeds, to PNG files in test-output/presets/ (full size, a
+// half-size copy and one contact sheet of all) for a person to look at; and
+// the checks that every preset gives a visible, lit planet.
 
 #include <algorithm>
 #include <filesystem>
@@ -38,6 +38,8 @@ class PresetRender : public SceneGlTest {
 };
 
 TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
+  // Each preset as a preset change shows it (seed 7), then as SPACE shows the
+  // next planet (seed 8, new base maps).
   const std::vector<std::string> names = PresetNames();
   ASSERT_EQ(names.size(), 25u) << "Default and the 24 presets";
   const std::filesystem::path out = std::filesystem::path(ORBISCAPE_TEST_OUT_DIR) / "presets";
@@ -50,30 +52,44 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
   ViewOf(planet->Planet.get());
   SpaceAround(camera_.get());
 
-  // All half-size images on one sheet, five to a row, in file order.
+  // The contact sheet: the half-size images of the 24 presets (not
+  // "Default"), both seeds side by side, four presets to a row, in file order.
   const int cell_w = width_ / 2, cell_h = height_ / 2;
-  const platform::PixmapPtr sheet = platform::Pixmap::Create(5 * cell_w, 5 * cell_h, platform::kFormatRGB888);
+  constexpr int kColumns = 8;
+  const int rows = (2 * (static_cast<int>(names.size()) - 1) + kColumns - 1) / kColumns;
+  const platform::PixmapPtr sheet = platform::Pixmap::Create(kColumns * cell_w, rows * cell_h, platform::kFormatRGB888);
   int cell = 0;
 
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
+    planet->Seed = 7;
     planet->LoadPreset(name, 1);
-    FollowCamera(*planet, camera_.get());
-    const platform::PixmapPtr frame = Render();
-    ASSERT_TRUE(platform::SavePixmapPNG(*frame, (out / (FileName(name) + ".png")).string(), 1));
-    const platform::PixmapPtr small = frame->Resize(width_ / 2, height_ / 2);
-    ASSERT_TRUE(platform::SavePixmapPNG(*small, (out / "small" / (FileName(name) + ".png")).string(), 1));
-    for (int y = 0; y < cell_h; ++y) {
-      for (int x = 0; x < cell_w; ++x) {
-        sheet->WritePixel(cell % 5 * cell_w + x, cell / 5 * cell_h + y, small->ReadPixel(x, y));
+    for (const int seed : {7, 8}) {
+      SCOPED_TRACE(seed);
+      if (seed != planet->Seed) {
+        planet->Seed = seed;
+        planet->Update(1);
       }
-    }
-    ++cell;
+      FollowCamera(*planet, camera_.get());
+      const platform::PixmapPtr frame = Render();
+      const std::string file = FileName(name) + (seed == 7 ? ".png" : "_next.png");
+      ASSERT_TRUE(platform::SavePixmapPNG(*frame, (out / file).string(), 1));
+      const platform::PixmapPtr small = frame->Resize(cell_w, cell_h);
+      ASSERT_TRUE(platform::SavePixmapPNG(*small, (out / "small" / file).string(), 1));
+      if (name != "Default") {
+        for (int y = 0; y < cell_h; ++y) {
+          for (int x = 0; x < cell_w; ++x) {
+            sheet->WritePixel(cell % kColumns * cell_w + x, cell / kColumns * cell_h + y, small->ReadPixel(x, y));
+          }
+        }
+        ++cell;
+      }
 
-    // The sub-solar point (0, 0, -1) faces both the sun and the camera.
-    int x = 0, y = 0;
-    Project(0.0f, 0.0f, -0.98f, x, y);
-    EXPECT_GT(MeanAround(*frame, x, y), 60.0) << "the day side at (" << x << ", " << y << ") is dark";
+      // The sub-solar point (0, 0, -1) faces both the sun and the camera.
+      int x = 0, y = 0;
+      Project(0.0f, 0.0f, -0.98f, x, y);
+      EXPECT_GT(MeanAround(*frame, x, y), 60.0) << "the day side at (" << x << ", " << y << ") is dark";
+    }
   }
   EXPECT_TRUE(platform::SavePixmapPNG(*sheet, (out / "all.png").string(), 1));
 }
