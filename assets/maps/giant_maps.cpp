@@ -57,7 +57,7 @@ platform::BankPtr CreateBandMap(int32_t width, int32_t seed) {
     double v = 0;
     for (const Wave& w : waves) v += w.weight * std::sin(kPi * w.cycles * s + w.phase);
     // Belts and zones with fairly sharp edges rather than a soft ripple.
-    v = std::tanh(1.4 * v) + streaks * ZonalNoise(p, 10.0, 3.0, 3, noiseSeed + 7);
+    v = std::tanh(1.4 * v) + streaks * ZonalNoise(p, 10.0, 3.0, 2, noiseSeed + 7);
     // Toward the poles the belts fade into an even haze.
     const double a = std::clamp((std::fabs(latitude) - 0.62) / 0.3, 0.0, 1.0);
     const double polar = a * a * (3 - 2 * a);
@@ -92,13 +92,15 @@ platform::BankPtr CreateSwirlMap(int32_t width, int32_t seed) {
   }
   const int32_t noiseSeed = NoiseSeed(seed, 13);
   const SphereGrid grid(width);
-  const std::vector<float> field = FillField(grid, [&](const SpherePoint&, int32_t x, int32_t y) {
+  const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     double latitude = grid.Latitude(y) * kPi / 180.0;
     double longitude = (x + 0.5) / grid.Width() * 2 * kPi;
     double shape = 0;
+    bool turned = false;
     for (const Storm& s : storms) {
-      double east = std::remainder(longitude - s.longitude, 2 * kPi) * std::cos(s.latitude);
-      double north = latitude - s.latitude;
+      const double north = latitude - s.latitude;
+      if (std::fabs(north) > 3.0 * s.radius) continue;
+      const double east = std::remainder(longitude - s.longitude, 2 * kPi) * std::cos(s.latitude);
       const double d2 = (east * east / (s.aspect * s.aspect) + north * north) / (s.radius * s.radius);
       if (d2 > 9.0) continue;
       const double falloff = std::exp(-d2);
@@ -112,13 +114,17 @@ platform::BankPtr CreateSwirlMap(int32_t width, int32_t seed) {
       const double n2 = e * sn + north * c;
       latitude = s.latitude + n2;
       longitude = s.longitude + e2 / std::cos(s.latitude);
+      turned = true;
     }
-    const double ring = std::cos(latitude);
-    const SpherePoint q{ring * std::cos(longitude), std::sin(latitude), ring * std::sin(longitude)};
+    SpherePoint q = p;
+    if (turned) {
+      const double ring = std::cos(latitude);
+      q = {ring * std::cos(longitude), std::sin(latitude), ring * std::sin(longitude)};
+    }
     // Eddies: warped, wind-stretched turbulence.
-    const SpherePoint w{q.x + 0.08 * ZonalNoise(q, 3.0, 3.0, 2, noiseSeed + 1), q.y,
-                        q.z + 0.08 * ZonalNoise(q, 3.0, 3.0, 2, noiseSeed + 2)};
-    const double eddies = ZonalNoise(w, 3.5, 4.0, 4, noiseSeed);
+    const SpherePoint w{q.x + 0.08 * ZonalNoise(q, 3.0, 3.0, 1, noiseSeed + 1), q.y,
+                        q.z + 0.08 * ZonalNoise(q, 3.0, 3.0, 1, noiseSeed + 2)};
+    const double eddies = ZonalNoise(w, 3.5, 4.0, 3, noiseSeed);
     // Mostly near the middle, where the height map takes the other maps
     // as they are; the storms stand out toward black and white.
     return static_cast<float>(0.5 + 0.45 * eddies + 0.42 * shape);

@@ -32,7 +32,8 @@ struct Plating {
     const double middle = 90.0 - (ring + 0.5) * 180.0 / rings;
     // Square plates: fewer columns toward the poles, never fewer than four.
     const int32_t columns = std::max(4, platform::TruncToInt(2.0 * rings * std::cos(middle * std::numbers::pi / 180.0) + 0.5));
-    const int32_t column = std::clamp(platform::FloorToInt(turn * columns), 0, columns - 1);
+    // Column 0 straddles the map's left and right edges, so they join.
+    const int32_t column = platform::FloorToInt(turn * columns + 0.5) % columns;
     return Shade(seed, ring, column);
   }
 };
@@ -51,7 +52,7 @@ platform::BankPtr CreateHullMap(int32_t width, int32_t seed) {
     const double turn = (x + 0.5) / grid.Width();
     const double sector = sectors.ShadeAt(latitude, turn);
     const double plate = plates.ShadeAt(latitude, turn);
-    const double grime = 0.2 * SphereNoise(p, 8.0, 3, noiseSeed);
+    const double grime = 0.2 * SphereNoise(p, 8.0, 2, noiseSeed);
     return static_cast<float>(0.55 * sector + 0.4 * plate + grime);
   });
   return FieldToBytes(field, FieldPercentile(field, 0.005), FieldPercentile(field, 0.995));

@@ -115,4 +115,37 @@ TEST_F(PresetSeeds, TheNextSeedGivesAVisiblyNewPlanetForEveryPreset) {
   }
 }
 
+uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 1469598103934665603ull) {
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+uint64_t Checksum(const platform::PixmapPtr& pixmap) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t y = 0; y < pixmap->Height(); ++y) {
+    hash = Fnv1a(pixmap->Row(y), static_cast<size_t>(pixmap->Width()) * 3, hash);
+  }
+  return hash;
+}
+
+TEST_F(PresetSeeds, TheFirstPlanetOfAFreshStartStaysAsItWas) {
+  // "Temperate", seed 7, level 1024, after the draws that come before it at
+  // start-up: the noise tables and one for each of the five solid textures
+  // that Generate makes. The data that make it must not change it.
+  TPlanet planet;
+  planet.Seed = 7;
+  planet.LOD = 1024;
+  planet.Generate();
+  for (int i = 0; i < 5; ++i) platform::RndDouble();
+  planet.LoadPreset("Temperate", 1);
+  EXPECT_EQ(planet.PlanetName, "Lave");
+  ASSERT_TRUE(planet.HeightMap && planet.ColorMap && planet.NightMap);
+  EXPECT_EQ(Fnv1a(planet.HeightMap->Data(), planet.HeightMap->Size()), 0x025ACEF0C6ED133Full);
+  EXPECT_EQ(Checksum(planet.ColorMap), 0xED27386757FB7EE3ull);
+  EXPECT_EQ(Checksum(planet.NightMap), 0xF3C8C685B5AB5156ull);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // the checks that every preset gives a visible, lit planet.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,6 +31,19 @@ std::string FileName(std::string name) {
 
 class PresetRender : public SceneGlTest {
  protected:
+  // Pixels of the outer four rows and columns that differ between a and b.
+  int CountDifferentOnEdge(const platform::Pixmap& a, const platform::Pixmap& b) const {
+    int n = 0;
+    for (int y = 0; y < height_; ++y) {
+      for (int x = 0; x < width_; ++x) {
+        if (x >= 4 && x < width_ - 4 && y >= 4 && y < height_ - 4) continue;
+        const Rgb p = At(a, x, y), q = At(b, x, y);
+        if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 12) ++n;
+      }
+    }
+    return n;
+  }
+
   void SetUp() override {
     width_ = 512;
     height_ = 300;
@@ -83,6 +97,16 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
           }
         }
         ++cell;
+      }
+
+      if (planet->RingStatus != 0) {
+        // The whole ring lies in the frame: without it, the frame's edge is
+        // the same, and the ring itself shows.
+        HideEntity(planet->PlanetRings);
+        const platform::PixmapPtr bare = Render();
+        ShowEntity(planet->PlanetRings);
+        EXPECT_EQ(CountDifferentOnEdge(*frame, *bare), 0) << "the ring reaches the frame's edge";
+        EXPECT_GT(CountDifferent(*frame, *bare), width_ * height_ / 200) << "no ring to be seen";
       }
 
       // The sub-solar point (0, 0, -1) faces both the sun and the camera.
