@@ -127,7 +127,7 @@ platform::BankPtr CreateSwirlMap(int32_t width, int32_t seed) {
     const double eddies = ZonalNoise(w, 3.5, 4.0, 3, noiseSeed);
     // Mostly near the middle, where the height map takes the other maps
     // as they are; the storms stand out toward black and white.
-    return static_cast<float>(0.5 + 0.45 * eddies + 0.42 * shape);
+    return static_cast<float>(0.5 + 0.45 * eddies + 0.8 * shape);
   });
   return FieldToBytes(field, 0.0f, 1.0f);
 }

@@ -115,7 +115,7 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
       EXPECT_GT(MeanAround(*frame, x, y), 60.0) << "the day side at (" << x << ", " << y << ") is dark";
     }
   }
-  EXPECT_TRUE(platform::SavePixmapPNG(*sheet, (out / "all.png").string(), 1));
+  EXPECT_TRUE(platform::SavePixmapPNG(*sheet, (out / "all.png").string(), 9));
 }
 
 }  // namespace
