@@ -10,10 +10,10 @@
 
 // The two base maps of the gas giants. The height map takes the first one
 // inverted and lays the noise map over it, then lifts or lowers the result
-// by the second, and the giants' palettes alternate light and dark zones
-// along the height: so the band map decides where the belts and zones lie,
-// the swirl map adds the eddies and the storms, and the planet's noise map
-// (a new one for every seed) bends both.
+// by the second, and the giants' palettes run from the dark belt colour at
+// low heights to the light zone colour at high ones: so the band map decides
+// where the belts and zones lie, the swirl map adds the eddies and the
+// storms, and the planet's noise map (a new one for every seed) stirs both.
 
 namespace {
 

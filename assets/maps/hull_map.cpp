@@ -31,7 +31,8 @@ struct Plating {
     const int32_t ring = std::clamp(platform::FloorToInt((90.0 - latitude) / 180.0 * rings), 0, rings - 1);
     const double middle = 90.0 - (ring + 0.5) * 180.0 / rings;
     // Square plates: fewer columns toward the poles, never fewer than four.
-    const int32_t columns = std::max(4, platform::TruncToInt(2.0 * rings * std::cos(middle * std::numbers::pi / 180.0) + 0.5));
+    const int32_t columns =
+        std::max(4, platform::TruncToInt(2.0 * rings * std::cos(middle * std::numbers::pi / 180.0) + 0.5));
     // Column 0 straddles the map's left and right edges, so they join.
     const int32_t column = platform::FloorToInt(turn * columns + 0.5) % columns;
     return Shade(seed, ring, column);

@@ -56,6 +56,24 @@ std::array<double, 3> MeanDifference(const platform::Pixmap& a, const platform::
   return {sum[0] / cells, sum[1] / cells, sum[2] / cells};
 }
 
+// FNV-1a over bytes, and over the pixels of an RGB pixmap (not its row
+// padding).
+uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 1469598103934665603ull) {
+  for (size_t i = 0; i < size; ++i) {
+    hash ^= data[i];
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+uint64_t Checksum(const platform::PixmapPtr& pixmap) {
+  uint64_t hash = 1469598103934665603ull;
+  for (int32_t y = 0; y < pixmap->Height(); ++y) {
+    hash = Fnv1a(pixmap->Row(y), static_cast<size_t>(pixmap->Width()) * 3, hash);
+  }
+  return hash;
+}
+
 class PresetSeeds : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -107,28 +125,12 @@ TEST_F(PresetSeeds, TheNextSeedGivesAVisiblyNewPlanetForEveryPreset) {
         EXPECT_TRUE(platform::SavePixmapPNG(*planet.ColorMap, (out / (file + "_8.png")).string(), 1));
       }
       const std::array<double, 3> d = MeanDifference(*first, *planet.ColorMap);
-      std::printf("%-15s seeds %2d/%2d  base maps %s / %s,%s  mean difference r %5.1f g %5.1f b %5.1f\n",
-                  name.c_str(), seed, seed + 1, firstMaps.c_str(), planet.BaseMap1.c_str(), planet.BaseMap2.c_str(),
-                  d[0], d[1], d[2]);
+      std::printf("%-15s seeds %2d/%2d  base maps %s / %s,%s  mean difference r %5.1f g %5.1f b %5.1f\n", name.c_str(),
+                  seed, seed + 1, firstMaps.c_str(), planet.BaseMap1.c_str(), planet.BaseMap2.c_str(), d[0], d[1],
+                  d[2]);
       for (int c = 0; c < 3; ++c) EXPECT_GE(d[static_cast<size_t>(c)], 6.0) << "channel " << c << " seed " << seed;
     }
   }
-}
-
-uint64_t Fnv1a(const uint8_t* data, size_t size, uint64_t hash = 1469598103934665603ull) {
-  for (size_t i = 0; i < size; ++i) {
-    hash ^= data[i];
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
-
-uint64_t Checksum(const platform::PixmapPtr& pixmap) {
-  uint64_t hash = 1469598103934665603ull;
-  for (int32_t y = 0; y < pixmap->Height(); ++y) {
-    hash = Fnv1a(pixmap->Row(y), static_cast<size_t>(pixmap->Width()) * 3, hash);
-  }
-  return hash;
 }
 
 TEST_F(PresetSeeds, TheFirstPlanetOfAFreshStartStaysAsItWas) {

@@ -183,7 +183,7 @@ TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
   InitNoise(1.0f);
   using Make = platform::BankPtr (*)();
   const Make makers[] = {
-      [] { return CreateRockMap(256, 2); },   [] { return CreateClimateMap(256, 1); },
+      [] { return CreateRockMap(256, 2); },    [] { return CreateClimateMap(256, 1); },
       [] { return CreateClimateMap(256, 2); }, [] { return CreateClimateMap(256, 3); },
       [] { return CreateCitiesMap(256, 1); },  [] { return CreateCitiesMap(256, 3); },
       [] { return CreateBandMap(256, 2); },    [] { return CreateSwirlMap(256, 4); },
