@@ -5,6 +5,7 @@
 // over the planet, so every tile repeats seamlessly in both directions.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -92,19 +93,204 @@ FloatImage MakeIce() {
   });
 }
 
-// Sand: seas of small dunes whose crests meander, between flatter plains,
-// with fine ripples.
+// Sand: fields of dunes whose crests meander, between flatter plains. The
+// viewer draws the detail layer without mipmaps, two tiles around the
+// planet, so near the limb many texels fall on one pixel: a fine regular
+// pattern (ripples, tightly spaced crests) would beat against the pixel
+// grid into stripes. The crests are therefore far apart (about 25 texels)
+// and strongly bent, the finest noise stays coarser than a few texels, and
+// the contrast is low.
 FloatImage MakeSand() {
   const TextureNoise noise(0x5A4D);
   constexpr double kTwoPi = 6.28318530717958647692;
-  return MakeTile(0.06, [&](double x, double y) {
+  return MakeTile(0.045, [&](double x, double y) {
     const double bend = noise.TileFbm(x * 4, y * 4, 4, 4, 0.5);
-    const double crest = std::sin(kTwoPi * (x * 48.0 + y * 12.0 + 3.0 * bend));
+    const double crest = std::sin(kTwoPi * (x * 20.0 + y * 6.0 + 2.5 * bend));
     // Dunes rise slowly and drop steeply on the lee side.
     const double dune = crest > 0 ? std::pow(crest, 0.6) : -std::pow(-crest, 1.6);
     const double field = SmoothStep(-0.25, 0.3, noise.TileFbm(x * 2 + 5, y * 2, 2, 3));
-    const double ripples = std::sin(kTwoPi * (x * 128.0 + y * 32.0 + 8.0 * bend));
-    return 0.8 * field * dune + 0.12 * ripples + 0.5 * noise.TileFbm(x * 8, y * 8, 8, 4);
+    return 0.7 * field * dune + 0.6 * noise.TileFbm(x * 8, y * 8, 8, 3);
+  });
+}
+
+// Wrapped distance of two coordinates in 0..1 on the tile.
+double WrapDelta(double a, double b) {
+  double d = std::fabs(a - b);
+  return std::min(d, 1.0 - d);
+}
+
+struct Crater {
+  double x, y, r;
+};
+
+// Craters at random places on the tile, radii from `smallest` to
+// `largest`, most of them small.
+std::vector<Crater> ScatterCraters(uint64_t seed, int count, double smallest, double largest) {
+  std::vector<Crater> craters;
+  AssetRandom random(seed);
+  for (int i = 0; i < count; ++i) {
+    const double r = smallest + (largest - smallest) * std::pow(random.Uniform(), 3.0);
+    craters.push_back({random.Uniform(), random.Uniform(), r});
+  }
+  return craters;
+}
+
+// Relief of the craters at (x, y): a bowl below the surroundings (its
+// floor flattened by `flat` 0..1) and a rim `rim` high that fades outward.
+double CraterRelief(const std::vector<Crater>& craters, double x, double y, double flat, double rim) {
+  double v = 0.0;
+  for (const Crater& c : craters) {
+    const double dx = WrapDelta(x, c.x), dy = WrapDelta(y, c.y);
+    if (dx > 1.6 * c.r || dy > 1.6 * c.r) continue;
+    const double d = std::sqrt(dx * dx + dy * dy) / c.r;
+    if (d > 1.6) continue;
+    const double bowl = d < 1.0 ? -std::min(1.0 - d * d, 1.0 - flat) : 0.0;
+    const double ridge = std::exp(-std::pow((d - 1.0) / 0.2, 2.0)) * rim;
+    v += (bowl + ridge) * std::min(1.0, c.r * 25.0);
+  }
+  return v;
+}
+
+// A tiling cell pattern: one jittered point in each of n x n squares;
+// Nearest gives the distances to the nearest and second nearest point and
+// the nearest point's index.
+class Cells {
+ public:
+  Cells(uint64_t seed, int n) : n_(n) {
+    AssetRandom random(seed);
+    for (int j = 0; j < n; ++j) {
+      for (int i = 0; i < n; ++i) points_.push_back({(i + random.Uniform(0.1, 0.9)) / n, (j + random.Uniform(0.1, 0.9)) / n});
+    }
+  }
+  struct Hit {
+    double first = 9.0, second = 9.0;
+    int index = 0;
+  };
+  Hit Nearest(double x, double y) const {
+    Hit hit;
+    const int ci = std::min(n_ - 1, platform::TruncToInt(x * n_)), cj = std::min(n_ - 1, platform::TruncToInt(y * n_));
+    for (int dj = -2; dj <= 2; ++dj) {
+      for (int di = -2; di <= 2; ++di) {
+        const int i = (ci + di + n_) % n_, j = (cj + dj + n_) % n_;
+        const int k = j * n_ + i;
+        const double dx = WrapDelta(x, points_[static_cast<size_t>(k)][0]);
+        const double dy = WrapDelta(y, points_[static_cast<size_t>(k)][1]);
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d < hit.first) {
+          hit.second = hit.first;
+          hit.first = d;
+          hit.index = k;
+        } else if (d < hit.second) {
+          hit.second = d;
+        }
+      }
+    }
+    return hit;
+  }
+  // The offset from point k to (x, y), wrapped to the nearest copy.
+  void Offset(int k, double x, double y, double* dx, double* dy) const {
+    *dx = x - points_[static_cast<size_t>(k)][0];
+    *dy = y - points_[static_cast<size_t>(k)][1];
+    *dx -= std::floor(*dx + 0.5);
+    *dy -= std::floor(*dy + 0.5);
+  }
+
+ private:
+  int n_;
+  std::vector<std::array<double, 2>> points_;
+};
+
+// Ganymede's terrain: lanes of bright grooved ground, each lane's grooves
+// running its own way, between darker, older patches with craters. The
+// grooves are 14 to 22 texels apart so that they hold up when drawn small.
+FloatImage MakeGrooves() {
+  const TextureNoise noise(0x6A4E);
+  const Cells lanes(0x6A41, 5);
+  std::vector<std::array<double, 4>> lane;  // direction, spacing, groove strength, shade
+  AssetRandom random(0x6A42);
+  for (int k = 0; k < 25; ++k) {
+    const bool grooved = random.Uniform() < 0.7;
+    lane.push_back({random.Uniform(0.0, 3.14159265358979), random.Uniform(14.0, 22.0) / kSize, grooved ? 1.0 : 0.0,
+                    grooved ? random.Uniform(0.1, 0.3) : random.Uniform(-0.45, -0.25)});
+  }
+  const std::vector<Crater> craters = ScatterCraters(0x6A43, 45, 0.01, 0.05);
+  constexpr double kTwoPi = 6.28318530717958647692;
+  return MakeTile(0.085, [&](double x, double y) {
+    // Lane borders wander.
+    const double wx = x + 0.06 * noise.TileFbm(x * 4, y * 4 + 3, 4, 3);
+    const double wy = y + 0.06 * noise.TileFbm(x * 4 + 3, y * 4, 4, 3);
+    const Cells::Hit hit = lanes.Nearest(wx, wy);
+    const auto& l = lane[static_cast<size_t>(hit.index)];
+    double dx = 0, dy = 0;
+    lanes.Offset(hit.index, x, y, &dx, &dy);
+    const double along = (dx * std::cos(l[0]) + dy * std::sin(l[0])) / l[1];
+    const double wobble = 0.6 * noise.TileFbm(x * 8, y * 8, 8, 2);
+    const double grooves = l[2] * 0.35 * std::sin(kTwoPi * (along + wobble));
+    // Dark seams where lanes meet.
+    const double seam = -0.2 * (1.0 - SmoothStep(0.0, 0.012, hit.second - hit.first));
+    const double old = l[2] > 0.5 ? 0.3 : 1.0;
+    return l[3] + grooves + seam + old * 0.5 * CraterRelief(craters, x, y, 0.0, 0.5) +
+           0.25 * noise.TileFbm(x * 16, y * 16, 16, 3);
+  });
+}
+
+// Mars: old craters with flat floors and worn rims, branching valleys,
+// and dusty, gently rolling ground.
+FloatImage MakeEroded() {
+  const TextureNoise noise(0x3A45);
+  const std::vector<Crater> craters = ScatterCraters(0x3A46, 70, 0.012, 0.09);
+  return MakeTile(0.08, [&](double x, double y) {
+    const double wx = x + 0.05 * noise.TileFbm(x * 4 + 9, y * 4, 4, 3);
+    const double wy = y + 0.05 * noise.TileFbm(x * 4, y * 4 + 9, 4, 3);
+    const double valleys = std::pow(noise.TileRidged(wx * 6 + 0.4, wy * 6 + 0.2, 6, 3, 0.45), 5.0);
+    const double ground = noise.TileFbm(x * 4, y * 4, 4, 6, 0.55);
+    return 0.6 * ground - 0.8 * valleys + 0.8 * CraterRelief(craters, x, y, 0.55, 0.3);
+  });
+}
+
+// Enceladus: smooth ice crossed in places by families of long parallel
+// fractures, each a dark groove between brighter ridges, over finer
+// ridges at other angles and a few soft craters.
+FloatImage MakeFractures() {
+  const TextureNoise noise(0xE4CE);
+  const std::vector<Crater> craters = ScatterCraters(0xE4C1, 25, 0.008, 0.035);
+  // A fracture profile across one line, d in units of the line spacing.
+  auto fracture = [](double phase, double width) {
+    const double d = phase - std::floor(phase + 0.5);
+    const double a = std::fabs(d) / width;
+    return -std::exp(-a * a) + 0.55 * std::exp(-std::pow((std::fabs(d) - 2.2 * width) / width, 2.0));
+  };
+  return MakeTile(0.08, [&](double x, double y) {
+    const double bend = 0.35 * noise.TileFbm(x * 2, y * 2, 2, 3);
+    // Whole numbers of lines across the tile, so that they join at its
+    // edges.
+    const double stripes = fracture(2.0 * x + 3.0 * y + bend, 0.05);
+    const double stripe_zone = SmoothStep(-0.05, 0.2, noise.TileFbm(x * 2 + 4, y * 2 + 1, 2, 3));
+    const double ridges = fracture(9.0 * x - 3.0 * y + 2.0 * bend, 0.08);
+    const double plains = 0.3 * noise.TileFbm(x * 8, y * 8, 8, 3);
+    return 1.1 * stripe_zone * stripes + 0.35 * (1.0 - stripe_zone) * ridges + plains +
+           0.45 * CraterRelief(craters, x, y, 0.3, 0.35);
+  });
+}
+
+// A body beyond Neptune: plains of nitrogen ice split into cells by dark
+// troughs, the cells gently domed and dotted with pits, beside rougher
+// bladed ground.
+FloatImage MakePitted() {
+  const TextureNoise noise(0x7A05);
+  const Cells cells(0x7A06, 7);
+  const std::vector<Crater> pits = ScatterCraters(0x7A07, 260, 0.006, 0.013);
+  return MakeTile(0.1, [&](double x, double y) {
+    const double wx = x + 0.02 * noise.TileFbm(x * 8, y * 8 + 5, 8, 2);
+    const double wy = y + 0.02 * noise.TileFbm(x * 8 + 5, y * 8, 8, 2);
+    const Cells::Hit hit = cells.Nearest(wx, wy);
+    const double trough = 1.0 - SmoothStep(0.0, 0.025, hit.second - hit.first);
+    const double dome = 1.0 - std::min(1.0, hit.first * 7.0);
+    const double plains = SmoothStep(-0.1, 0.2, noise.TileFbm(x * 2 + 2, y * 2 + 7, 2, 3));
+    const double blades = noise.TileRidged(x * 16, y * 16, 16, 2, 0.5);
+    const double pitted = CraterRelief(pits, x, y, 0.0, 0.1);
+    return plains * (0.5 * dome - 1.0 * trough + 0.6 * pitted) + (1.0 - plains) * (0.6 * blades - 0.2) +
+           0.2 * noise.TileFbm(x * 16, y * 16, 16, 2);
   });
 }
 
@@ -162,5 +348,7 @@ std::vector<TextureJob> DetailJobs() {
       {"detail/terra.png", MakeTerra},   {"detail/craters.png", MakeCraters}, {"detail/ice.png", MakeIce},
       {"detail/sand.png", MakeSand},     {"detail/lava.png", MakeLava},       {"detail/streaks.png", MakeStreaks},
       {"detail/panels.png", MakePanels},
+      {"detail/grooves.png", MakeGrooves}, {"detail/eroded.png", MakeEroded},   {"detail/fractures.png", MakeFractures},
+      {"detail/pitted.png", MakePitted},
   };
 }

@@ -100,17 +100,21 @@ FloatImage MakeRing4() {
 // planet's radius being 1), scaled by 1/6 and moved by half the image: x
 // = 6 (u - 0.5) and z = 6 (v - 0.5) across one image, with the planet's
 // centre in the middle. The sun shines from -z, so the unit sphere shades
-// the strip |x| < 1 on the +z side: a dark band from the centre to the
-// bottom edge, a third of the width wide, with a narrow penumbra. It
-// stops just short of the bottom edge so the wrapped image has no seam
-// (rings reach no further than about 3 radii).
+// the strip |x| < 1 on the +z side: a dark band from the centre toward the
+// bottom edge, a third of the width wide. The sun is not a point, so the
+// band's sides are a penumbra that widens with the distance behind the
+// planet (a tenth of a radius wide at the planet, over a third at the
+// rings' outer edge), and the far end fades out gradually before the
+// bottom edge, so the wrapped image has no seam (rings reach no further
+// than about 3 radii).
 FloatImage MakeRingShadow() {
   FloatImage image(512, 512, 1);
   image.FillGrey([&](int px, int py) {
     const double x = 6.0 * ((px + 0.5) / image.Width() - 0.5);
     const double z = 6.0 * ((py + 0.5) / image.Height() - 0.5);
-    const double across = SmoothStep(0.985, 1.03, std::fabs(x));
-    const double behind = SmoothStep(-0.05, 0.05, z) * SmoothStep(2.99, 2.9, z);
+    const double half_width = 0.03 + 0.08 * std::max(0.0, z);
+    const double across = SmoothStep(1.0 - half_width, 1.0 + half_width, std::fabs(x));
+    const double behind = SmoothStep(-0.05, 0.05, z) * SmoothStep(2.98, 2.6, z);
     const double shade = behind * (1.0 - across);
     return 1.0 - 0.88 * shade;
   });

@@ -33,11 +33,15 @@ FloatImage MakeStar() {
   return image;
 }
 
-// Faint stars on black, tiling: many dim ones and a few bright ones, each
-// a small Gaussian splat (wrapping round the edges).
+// Stars on black, tiling: the sky cube shows about a quarter of the tile
+// in the programs' first view, each texel about one and a half pixels. So
+// that the sky reads as sky there, a few thousand stars are visible in that
+// quarter: many faint ones near the limit, fewer brighter ones, and a few
+// bright ones with a small halo. Each is a Gaussian splat (wrapping round
+// the edges).
 FloatImage MakeStarField() {
   constexpr int kSize = 1024;
-  constexpr int kStars = 9000;
+  constexpr int kStars = 24000;
   FloatImage light(kSize, kSize, 1);
   AssetRandom random(0x57A25);
   const TextureNoise density(0xC1A5);
@@ -45,19 +49,23 @@ FloatImage MakeStarField() {
     const double cx = random.Uniform(0, kSize), cy = random.Uniform(0, kSize);
     // Stars gather in loose clouds and thin out between them.
     const double keep = random.Uniform();
-    if (keep > 0.35 + 0.65 * Clamp01(0.5 + density.TileFbm(cx / kSize * 4.0, cy / kSize * 4.0, 4, 4))) continue;
+    if (keep > 0.4 + 0.6 * Clamp01(0.5 + density.TileFbm(cx / kSize * 4.0, cy / kSize * 4.0, 4, 4))) continue;
     ++placed;
-    // Magnitudes: the number of stars grows about threefold per step
-    // fainter, so most stars are near the limit.
-    const double m = std::pow(random.Uniform(), 0.35) * 6.0;
-    const double peak = 0.9 * std::pow(10.0, -0.24 * m);
-    const double sigma = 0.55 + 0.5 * peak;
-    const int reach = platform::TruncToInt(std::ceil(3.0 * sigma));
+    // Magnitudes 0..5: the number of stars grows steeply toward the
+    // faint end, so that only a few in a thousand are bright.
+    const double m = std::pow(random.Uniform(), 0.3) * 5.0;
+    const double peak = 1.5 * std::pow(10.0, -0.25 * m);
+    // Bright stars are drawn larger, so that they stay bright through the
+    // filtering of the sky cube.
+    const double sigma = 0.5 + 0.9 * std::pow(std::min(1.0, peak), 2.0);
+    const double halo = peak > 0.5 ? 0.05 * std::min(1.0, peak) : 0.0;
+    const int reach = halo > 0.0 ? 9 : platform::TruncToInt(std::ceil(3.0 * sigma));
     const int ix = platform::FloorToInt(cx), iy = platform::FloorToInt(cy);
     for (int y = iy - reach; y <= iy + reach; ++y) {
       for (int x = ix - reach; x <= ix + reach; ++x) {
         const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-        const double v = peak * std::exp(-(dx * dx + dy * dy) / (2.0 * sigma * sigma));
+        const double r2 = dx * dx + dy * dy;
+        const double v = peak * std::exp(-r2 / (2.0 * sigma * sigma)) + halo * std::exp(-r2 / 18.0);
         if (v > 1e-4) light.AddWrapped(x, y, v);
       }
     }

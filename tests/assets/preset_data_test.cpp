@@ -13,6 +13,7 @@
 
 #include "generator/ini.h"
 #include "platform/files.h"
+#include "platform/pixmap.h"
 
 namespace {
 
@@ -141,6 +142,40 @@ TEST_F(PresetData, EveryPresetHasEveryKeyAndTheReaderFindsEachAsWritten) {
       ASSERT_EQ(s.count(key), 1u);
       EXPECT_FALSE(s.at(key).empty());
       EXPECT_EQ(Read(preset, key), s.at(key));
+    }
+  }
+}
+
+TEST_F(PresetData, RockyAndIcyBodiesEachHaveADetailTileOfTheirOwn) {
+  // Moons, Mars and the icy bodies show their ground up close through the
+  // detail layer; each family gets a tile of its own, not a copy under
+  // another name.
+  const char* const bodies[] = {"Moon", "Ganymede", "Mars", "Enceladus", "Frozen", "TransNeptunian"};
+  std::vector<platform::PixmapPtr> tiles;
+  for (const char* a : bodies) {
+    SCOPED_TRACE(a);
+    const std::string name = Read(a, "DetailTexture");
+    for (const char* b : bodies) {
+      if (a != b) {
+        EXPECT_NE(name, Read(b, "DetailTexture")) << b;
+      }
+    }
+    tiles.push_back(platform::LoadPixmap(kBin + "textures/detail/" + name + ".png"));
+    ASSERT_TRUE(tiles.back());
+  }
+  for (size_t i = 0; i < tiles.size(); ++i) {
+    for (size_t j = i + 1; j < tiles.size(); ++j) {
+      SCOPED_TRACE(std::string(bodies[i]) + " and " + bodies[j]);
+      ASSERT_EQ(tiles[i]->Width(), tiles[j]->Width());
+      ASSERT_EQ(tiles[i]->Height(), tiles[j]->Height());
+      double sum = 0;
+      for (int y = 0; y < tiles[i]->Height(); y += 2) {
+        for (int x = 0; x < tiles[i]->Width(); x += 2) {
+          sum += std::abs(static_cast<int>(tiles[i]->ReadPixel(x, y) & 255u) -
+                          static_cast<int>(tiles[j]->ReadPixel(x, y) & 255u));
+        }
+      }
+      EXPECT_GT(sum / (tiles[i]->Width() / 2 * (tiles[i]->Height() / 2)), 8.0);
     }
   }
 }

@@ -41,6 +41,7 @@ const Expected kFiles[] = {
     {"masks/mask1.png", 4},      {"masks/mask2.png", 4},      {"masks/mask3.png", 4},    {"masks/mask4.png", 4},
     {"masks/mask5.png", 4},      {"detail/terra.png", 1},     {"detail/craters.png", 1}, {"detail/ice.png", 1},
     {"detail/sand.png", 1},      {"detail/lava.png", 1},      {"detail/streaks.png", 1}, {"detail/panels.png", 1},
+    {"detail/grooves.png", 1},   {"detail/eroded.png", 1},    {"detail/fractures.png", 1}, {"detail/pitted.png", 1},
     {"clouds/clouds1.png", 1},   {"clouds/clouds2.png", 1},   {"clouds/clouds3.png", 1}, {"clouds/haze1.png", 1},
     {"clouds/bands1.png", 1},    {"clouds/bands2.png", 1},    {"clouds/bands3.png", 1},  {"clouds/storms1.png", 1},
     {"clouds/deathstar.png", 1}, {"rings/ring1.png", 1},      {"rings/ring2.png", 1},    {"rings/ring3.png", 1},
@@ -79,7 +80,8 @@ TEST(TextureData, MapsOfTheSphereJoinAtTheDateLine) {
 
 TEST(TextureData, DetailTilesRepeatSeamlesslyAroundMidGrey) {
   for (const char* file : {"detail/terra.png", "detail/craters.png", "detail/ice.png", "detail/sand.png",
-                           "detail/lava.png", "detail/streaks.png", "detail/panels.png"}) {
+                           "detail/lava.png", "detail/streaks.png", "detail/panels.png", "detail/grooves.png",
+                           "detail/eroded.png", "detail/fractures.png", "detail/pitted.png"}) {
     SCOPED_TRACE(file);
     const platform::PixmapPtr p = Load(file);
     ASSERT_TRUE(p);
@@ -141,6 +143,47 @@ TEST(TextureData, RingShadowFallsBehindThePlanetFromTheSun) {
   EXPECT_EQ(at(1.2, 2.0), 255);   // beside the shadow
   EXPECT_EQ(at(-1.2, 2.0), 255);
   EXPECT_EQ(at(2.5, 0.0), 255);
+}
+
+TEST(TextureData, RingShadowHasSoftEdgesThatWidenBehindThePlanet) {
+  // The sun is a disc, not a point: the shadow's sides are a penumbra, no
+  // texel steps sharply from shade to light, and the penumbra is wider far
+  // behind the planet than close to it. The far end fades out as softly.
+  const platform::PixmapPtr p = Load("other/ringshadow.png");
+  ASSERT_TRUE(p);
+  const int w = p->Width(), h = p->Height();
+  const double texels_per_unit = w / 6.0;
+  auto row_of = [&](double z) { return platform::TruncToInt((z / 6.0 + 0.5) * h); };
+  auto column_of = [&](double x) { return platform::TruncToInt((x / 6.0 + 0.5) * w); };
+  // Width in world units of the side's 10 % .. 90 % transition at a
+  // distance z behind the planet, and its steepest step between texels.
+  auto side = [&](double z, int* steepest) {
+    const int y = row_of(z);
+    const int dark = Grey(*p, column_of(0.0), y), light = Grey(*p, w - 1, y);
+    EXPECT_LT(dark, 64);
+    EXPECT_EQ(light, 255);
+    int first = -1, last = -1;
+    *steepest = 0;
+    for (int x = column_of(0.0); x < w - 1; ++x) {
+      const int g = Grey(*p, x, y);
+      *steepest = std::max(*steepest, std::abs(Grey(*p, x + 1, y) - g));
+      if (first < 0 && g > dark + 0.1 * (light - dark)) first = x;
+      if (last < 0 && g >= dark + 0.9 * (light - dark)) last = x;
+    }
+    return (last - first) / texels_per_unit;
+  };
+  int steep_near = 0, steep_far = 0;
+  const double near_width = side(1.2, &steep_near);
+  const double far_width = side(2.4, &steep_far);
+  EXPECT_GE(near_width, 0.06);
+  EXPECT_GT(far_width, 1.5 * near_width);
+  EXPECT_LE(steep_near, 24);
+  EXPECT_LE(steep_far, 12);
+  // Along the middle of the shadow toward its far end.
+  int steepest = 0;
+  const int x = column_of(0.0);
+  for (int y = row_of(1.0); y + 1 < h; ++y) steepest = std::max(steepest, std::abs(Grey(*p, x, y + 1) - Grey(*p, x, y)));
+  EXPECT_LE(steepest, 12);
 }
 
 TEST(TextureData, GlowIsBrightAtThePlanetsOutlineAndBlackAtTheSquaresEdge) {
@@ -226,17 +269,50 @@ TEST(TextureData, MilkyWayHalvesJoinWhereTheBandWrapsAround) {
   EXPECT_LT(at180, 0.5 * apart);
   EXPECT_LT(at0, 0.5 * apart);
 
-  // The band is bright along its middle and black at its top and bottom.
+  // What shows of a texel: the band doubles the texture and modulates it
+  // by (1, 0.75, 0.5) at half alpha along its middle, both fading linearly
+  // to nothing at the top and bottom (s = 1 - |height|), so a texel shows
+  // as about t (1, 0.75, 0.5) s^2.
+  auto shown = [&](int x, int y) {
+    const uint32_t c = p->ReadPixel(x, y);
+    const double height = 1.0 - 2.0 * ((y % half) + 0.5) / half;
+    const double s = 1.0 - std::fabs(height);
+    return (((c >> 16) & 255) + 0.75 * ((c >> 8) & 255) + 0.5 * (c & 255)) / 3.0 * s * s;
+  };
+  // The galactic plane runs inside the band, tilted but away from its
+  // faded top and bottom: in every column the brightest stretch lies in the
+  // middle half of the band's height, and along the band it shows brightly.
+  for (int top : {0, half}) {
+    double brightest_sum = 0;
+    int columns = 0;
+    for (int x = 0; x < w; x += 16, ++columns) {
+      // Eight rows at a time, so that a single star does not count.
+      double best = -1;
+      int best_row = 0;
+      for (int y = top; y + 8 <= top + half; y += 4) {
+        double sum = 0;
+        for (int k = 0; k < 8; ++k) sum += shown(x, y + k);
+        if (sum > best) {
+          best = sum;
+          best_row = y + 4 - top;
+        }
+      }
+      EXPECT_GT(best_row, half / 4) << "column " << x;
+      EXPECT_LT(best_row, 3 * half / 4) << "column " << x;
+      brightest_sum += best / 8;
+    }
+    EXPECT_GT(brightest_sum / columns, 30.0) << brightest_sum / columns;
+  }
+  // The top and bottom rows of each half are black.
+  auto light = [&](int x, int y) {
+    const uint32_t c = p->ReadPixel(x, y);
+    return static_cast<double>(((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255)) / 3.0;
+  };
   auto row_light = [&](int y) {
     double sum = 0;
-    for (int x = 0; x < w; ++x) {
-      const uint32_t c = p->ReadPixel(x, y);
-      sum += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255);
-    }
-    return sum / (3.0 * w);
+    for (int x = 0; x < w; ++x) sum += light(x, y);
+    return sum / w;
   };
-  EXPECT_GT(row_light(middle_up), 40.0);
-  EXPECT_GT(row_light(middle_down), 40.0);
   EXPECT_LT(row_light(2), 4.0);
   EXPECT_LT(row_light(half + 2), 4.0);
   EXPECT_LT(row_light(half - 3), 4.0);

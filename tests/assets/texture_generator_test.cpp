@@ -56,7 +56,7 @@ TEST(TextureGenerator, JobsNameEachFileOnceInTheFoldersTheProgramsRead) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 32);
+  EXPECT_EQ(count, 36);
 }
 
 TEST(JpegWriter, WritesAnRgbImageThatReadsBackClosely) {
