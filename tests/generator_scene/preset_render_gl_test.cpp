@@ -87,7 +87,7 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
       FollowCamera(*planet, camera_.get());
       const platform::PixmapPtr frame = Render();
       const std::string file = FileName(name) + (seed == 7 ? ".png" : "_next.png");
-      ASSERT_TRUE(platform::SavePixmapPNG(*frame, (out / file).string(), 1));
+      ASSERT_TRUE(platform::SavePixmapPNG(*frame, (out / file).string(), 9));
       const platform::PixmapPtr small = frame->Resize(cell_w, cell_h);
       ASSERT_TRUE(platform::SavePixmapPNG(*small, (out / "small" / file).string(), 1));
       if (name != "Default") {
