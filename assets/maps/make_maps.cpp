@@ -12,6 +12,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/byte_map.h"
@@ -52,6 +53,16 @@ std::vector<MapJob> Jobs() {
   for (int32_t n = 1; n <= 3; ++n) {
     jobs.push_back({"climate" + std::to_string(n), [n] { return CreateClimateMap(kWidth, n); }});
     jobs.push_back({"cities" + std::to_string(n), [n] { return CreateCitiesMap(kWidth, n); }});
+  }
+  // The gas giants' and the battle station's base maps, in the same
+  // pattern as plate and rock.
+  const std::pair<const char*, platform::BankPtr (*)(int32_t, int32_t)> families[] = {
+      {"bands", CreateBandMap}, {"swirls", CreateSwirlMap}, {"hull", CreateHullMap}};
+  for (const auto& [family, create] : families) {
+    for (int32_t n = 1; n <= 6; ++n) {
+      const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
+      jobs.push_back({name, [create, n] { return create(kWidth, n); }});
+    }
   }
   return jobs;
 }

@@ -25,3 +25,18 @@ platform::BankPtr CreateClimateMap(int32_t width, int32_t variant);
 // regions, 2 a few large sprawling ones, 3 scattered small towns. Null when
 // width < 2 or for another variant.
 platform::BankPtr CreateCitiesMap(int32_t width, int32_t variant);
+
+// Gas-giant belts and zones: waves along the latitude with meandering
+// edges and fine zonal streaks, fading to an even haze toward the poles.
+// Each seed gives its own belt widths and spacing. Null when width < 2.
+platform::BankPtr CreateBandMap(int32_t width, int32_t seed);
+
+// Gas-giant weather: wind-stretched eddies and a handful of oval storms
+// (one large) that twist the flow around them. Each seed places its own
+// storms. Null when width < 2.
+platform::BankPtr CreateSwirlMap(int32_t width, int32_t seed);
+
+// Battle-station armour: rings of large near-square plates of varied shade
+// in larger sectors. Each seed gives its own plate size and shading. Null
+// when width < 2.
+platform::BankPtr CreateHullMap(int32_t width, int32_t seed);

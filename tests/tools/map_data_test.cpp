@@ -16,13 +16,15 @@ namespace {
 
 const std::string kMaps = ORBISCAPE_BIN_DIR "/maps/";
 
+const char* const kBaseFamilies[] = {"plate", "rock", "bands", "swirls", "hull"};
+
 // The files the presets can name: base maps 1..5 and unnumbered, climates
 // and cities.
 std::vector<std::string> MapNames() {
-  std::vector<std::string> names = {"plate", "rock"};
-  for (int n = 1; n <= 5; ++n) {
-    names.push_back("plate" + std::to_string(n));
-    names.push_back("rock" + std::to_string(n));
+  std::vector<std::string> names;
+  for (const char* family : kBaseFamilies) {
+    names.push_back(family);
+    for (int n = 1; n <= 5; ++n) names.push_back(family + std::to_string(n));
   }
   for (int n = 1; n <= 3; ++n) {
     names.push_back("climate" + std::to_string(n));
@@ -134,14 +136,58 @@ TEST(MapData, RockUsesTheWholeRange) {
   }
 }
 
+double MeanDifference(const platform::Bank& a, const platform::Bank& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.Size(); ++i) sum += std::abs(a.Data()[i] - b.Data()[i]);
+  return sum / static_cast<double>(a.Size());
+}
+
+TEST(MapData, EveryNumberOfTheGiantAndStationFamiliesIsAMapOfItsOwn) {
+  // A new planet draws two numbers 1..5; each must bring a new picture.
+  for (const std::string family : {"bands", "swirls", "hull"}) {
+    std::vector<platform::BankPtr> maps;
+    for (const std::string suffix : {"1", "2", "3", "4", "5", ""}) maps.push_back(LoadMap(512, family + suffix));
+    for (size_t i = 0; i < maps.size(); ++i) {
+      ASSERT_TRUE(maps[i]) << family << i;
+      for (size_t j = 0; j < i; ++j) {
+        const double d = MeanDifference(*maps[i], *maps[j]);
+        EXPECT_GT(d, 20.0) << family << " " << i + 1 << " against " << j + 1;
+      }
+    }
+  }
+}
+
+TEST(MapData, GiantBandsRunAlongTheLatitudes) {
+  // Belts and zones: a step north or south changes a cell much more than a
+  // step east or west; the eddies of the swirl maps are drawn out along the
+  // rows too.
+  for (const std::string family : {"bands", "swirls"}) {
+    for (const std::string suffix : {"1", "3", "5", ""}) {
+      SCOPED_TRACE(family + suffix);
+      const platform::BankPtr map = LoadMap(512, family + suffix);
+      ASSERT_TRUE(map);
+      double along = 0, across = 0;
+      for (int y = 1; y < 256; ++y) {
+        for (int x = 1; x < 512; ++x) {
+          along += std::abs(map->Data()[x + y * 512] - map->Data()[x - 1 + y * 512]);
+          across += std::abs(map->Data()[x + y * 512] - map->Data()[x + (y - 1) * 512]);
+        }
+      }
+      EXPECT_GT(across, (family == "bands" ? 4.0 : 2.0) * along);
+    }
+  }
+}
+
 TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
   platform::SetRndState(platform::kRndInitialState);
   InitNoise(1.0f);
   using Make = platform::BankPtr (*)();
   const Make makers[] = {
-      [] { return CreateRockMap(256, 2); },   [] { return CreateClimateMap(256, 1); },
+      [] { return CreateRockMap(256, 2); },    [] { return CreateClimateMap(256, 1); },
       [] { return CreateClimateMap(256, 2); }, [] { return CreateClimateMap(256, 3); },
       [] { return CreateCitiesMap(256, 1); },  [] { return CreateCitiesMap(256, 3); },
+      [] { return CreateBandMap(256, 2); },    [] { return CreateSwirlMap(256, 4); },
+      [] { return CreateHullMap(256, 1); },
   };
   for (const Make make : makers) {
     SetGeneratorThreads(1);
@@ -156,6 +202,9 @@ TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
   EXPECT_EQ(CreateRockMap(1, 1), nullptr);
   EXPECT_EQ(CreateClimateMap(256, 4), nullptr);
   EXPECT_EQ(CreateCitiesMap(256, 0), nullptr);
+  EXPECT_EQ(CreateBandMap(1, 1), nullptr);
+  EXPECT_EQ(CreateSwirlMap(0, 1), nullptr);
+  EXPECT_EQ(CreateHullMap(-3, 1), nullptr);
 }
 
 }  // namespace
