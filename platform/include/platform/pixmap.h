@@ -34,6 +34,10 @@ class Pixmap {
   // A new pixmap, pixels zeroed. Null when a size is not positive, the format
   // is unknown or the image would exceed 2^31 bytes.
   static PixmapPtr Create(int width, int height, int format);
+  // The same for a caller that writes every pixel at once: the pixels are
+  // left as the allocation gives them (only the padding at the end of each
+  // row is zeroed), which saves a pass over large images. Null as Create.
+  static PixmapPtr CreateForOverwrite(int width, int height, int format);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -41,8 +45,8 @@ class Pixmap {
   int Format() const { return format_; }
   int BytesPerPixel() const { return platform::BytesPerPixel(format_); }
 
-  uint8_t* Pixels() { return storage_->data() + offset_; }
-  const uint8_t* Pixels() const { return storage_->data() + offset_; }
+  uint8_t* Pixels() { return storage_.get() + offset_; }
+  const uint8_t* Pixels() const { return storage_.get() + offset_; }
   uint8_t* Row(int y) { return Pixels() + static_cast<size_t>(y) * pitch_; }
   const uint8_t* Row(int y) const { return Pixels() + static_cast<size_t>(y) * pitch_; }
 
@@ -80,7 +84,8 @@ class Pixmap {
 
  private:
   Pixmap() = default;
-  std::shared_ptr<std::vector<uint8_t>> storage_;
+  static PixmapPtr Make(int width, int height, int format, bool zeroed);
+  std::shared_ptr<uint8_t[]> storage_;
   size_t offset_ = 0;
   int width_ = 0, height_ = 0, pitch_ = 0, format_ = 0;
 };

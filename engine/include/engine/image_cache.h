@@ -1,0 +1,60 @@
+#pragma once
+// TImageCache: the images of texture files, decoded and prepared once and
+// reused while the file stays the same. The texture loaders take their
+// pixels from here, so loading a file again (the planet loads its mask,
+// detail, cloud and ring images anew on every update) costs no decoding, no
+// conversion to RGBA, no alpha pass and no mipmap resizing: a texture made
+// from the cache is texel for texel the one a fresh decode would give.
+//
+// A file counts as unchanged while its size, modification and change times,
+// inode and device are (platform::GetFileStamp); any difference decodes it
+// anew. The pixmaps handed out are shared between the textures of one file
+// and must not be written to.
+//
+// Kept images beyond the byte budget are dropped, least recently used first
+// (the one just asked for always stays). One thread, like the rest of the
+// engine.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pixmap.h"
+
+// One file's image prepared for one set of the flags that change pixels.
+struct TPreparedImage {
+  // RGBA, with alpha from grey (flag 2, when the file has no alpha) or the
+  // black mask (flag 4) applied.
+  platform::PixmapPtr pixmap;
+  // The levels uploaded when the whole image is one frame: 0 is `pixmap` at
+  // power-of-two size, each further level the one before halved. Grows on
+  // the first mipmapped load.
+  std::vector<platform::PixmapPtr> levels;
+  bool whole_chain = false;  // levels go down to 1 x 1
+};
+using TPreparedImagePtr = std::shared_ptr<TPreparedImage>;
+
+class TImageCache {
+ public:
+  // Bytes of pixels kept at most (default 64 MiB).
+  static int64_t budget;
+
+  // The image of `path` (opened as given, kept under `key`, normally its
+  // absolute name) prepared for `flags` (only 2 and 4 count). Decodes the
+  // file when it is not kept or has changed since. Null when the file
+  // cannot be read or decoded (nothing is kept for it then).
+  static TPreparedImagePtr Prepared(const std::string& path, const std::string& key, int flags);
+
+  // The first `mipmap ? all : 1` upload levels of `image` (made on first
+  // use and kept with it); empty when the power-of-two resize cannot be
+  // made.
+  static std::vector<platform::PixmapPtr> Levels(TPreparedImage& image, bool mipmap);
+
+  // Number of decodes so far (tells a reuse from a fresh decode).
+  static int64_t Decodes();
+  // Bytes of pixels now kept.
+  static int64_t Bytes();
+  // Drops every kept image. Returns 0.
+  static int Clear();
+};
