@@ -16,6 +16,7 @@
 #include "engine/commands.h"
 #include "engine/gl.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/option_switches.h"
 #include "generator/planet.h"
 #include "platform/files.h"
@@ -43,6 +44,7 @@ std::shared_ptr<TPlanet> PlanetFor(bool mipmaps) {
   if (mipmaps) TextureFilter("", 9);
   if (!planet) {
     planet = std::make_shared<TPlanet>();
+    planet->Scene = std::make_shared<EnginePlanetScene>();
     planet->Seed = 7;
     planet->LOD = 1024;
     planet->Generate();

@@ -4,6 +4,7 @@
 
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/mesh_builders.h"
 #include "generator/noise.h"
 #include "generator/option_switches.h"
@@ -28,6 +29,7 @@ int PrepareViewerWorld() {
   InitNoise(0.7f);
 
   CurrentPlanet = std::make_shared<TPlanet>();
+  CurrentPlanet->Scene = std::make_shared<EnginePlanetScene>();
   CurrentPlanet->Seed = 7;
   CurrentPlanet->LOD = 1024;
   CurrentPlanet->Generate();

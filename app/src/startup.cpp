@@ -9,6 +9,7 @@
 #include "app/wx_shell.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/noise.h"
 #include "generator/option_switches.h"
 #include "generator/space_background.h"
@@ -53,6 +54,7 @@ void BuildWorld() {
   MilkyWayTexture = LoadTexture("textures/milkyway/milkyway.jpg", 56);
   ResetOptions();
   CurrentPlanet = std::make_shared<TPlanet>();
+  CurrentPlanet->Scene = std::make_shared<EnginePlanetScene>();
   CurrentPlanet->Seed = 7;
   CurrentPlanet->LOD = 1024;
   CurrentPlanet->Generate();

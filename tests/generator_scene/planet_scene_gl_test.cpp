@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 
+#include "generator/engine_planet_scene.h"
 #include "generator/pixmap_texture.h"
 #include "generator/render_frame.h"
 #include "platform/text.h"
@@ -213,6 +214,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 TEST_F(PlanetSceneTest, TexturesFromPixmapsDrawAtTheirPlacesInTheSequence) {
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   int32_t state = platform::RndState();
@@ -370,6 +372,7 @@ TEST_F(PlanetSceneTest, ASphereDetailOutsideTheBuildersRangeIsClamped) {
     SCOPED_TRACE(c.detail);
     World world(std::string("[Default]\r\nPlanetDetail=") + c.detail + "\r\n", kAllTextures);
     TPlanet planet;
+    planet.Scene = std::make_shared<EnginePlanetScene>();
     planet.Seed = 7;
     planet.LOD = 512;
     planet.Generate();
@@ -398,6 +401,7 @@ TEST_F(PlanetSceneTest, AMissingTextureLeavesAPlanetWithoutThatLayer) {
   platform::SetDebugLogSink([&](const std::string& line) { log += line + "\n"; });
 
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   planet->Generate();
@@ -448,6 +452,7 @@ TEST_F(PlanetSceneTest, AMissingTextureLeavesAPlanetWithoutThatLayer) {
 TEST_F(PlanetSceneTest, WithoutAnyTexturesThePlanetStillShowsItsMaps) {
   World world("[Default]\r\n", {});
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   planet->Generate();
