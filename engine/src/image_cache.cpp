@@ -1,5 +1,8 @@
 #include "engine/image_cache.h"
 
+#include <time.h>
+
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -15,8 +18,15 @@ namespace {
 // The flags that change the prepared pixels.
 constexpr int kPixelFlags = 2 | 4;
 
+// A file changed within this time of its reading may have been changed
+// again within the file system's time resolution without its stamp showing
+// it; such a file is compared by its bytes until it has been quiet longer.
+constexpr int64_t kRacyNs = int64_t{2} * 1000000000;
+
 struct FileEntry {
   platform::FileStamp stamp;
+  uint64_t hash = 0;    // of the file's bytes
+  int64_t read_ns = 0;  // wall clock before the bytes were read
   PixmapPtr decoded;                            // as the file holds it
   std::map<int, TPreparedImagePtr> prepared;  // by flags & kPixelFlags
   uint64_t last_use = 0;
@@ -28,6 +38,24 @@ std::unordered_map<std::string, FileEntry>& Files() {
 }
 
 uint64_t use_clock = 0;
+
+int64_t NowNs() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// FNV-1a over the bytes.
+uint64_t Hash(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 14695981039346656037ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+// The stamp may miss a change made after the file was last read.
+bool Racy(const FileEntry& entry) {
+  return entry.read_ns - kRacyNs <= std::max(entry.stamp.modified_ns, entry.stamp.changed_ns);
+}
 int64_t decodes = 0;
 
 int64_t PixmapBytes(const PixmapPtr& p) {
@@ -77,24 +105,38 @@ void Trim(const FileEntry* keep) {
 TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags) {
   auto& files = Files();
   const platform::FileStamp stamp = platform::GetFileStamp(path);
+  if (stamp.size < 0) {
+    files.erase(key);
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes;
+  bool have_bytes = false;
   auto it = files.find(key);
-  if (it != files.end() && (stamp.size < 0 || !(it->second.stamp == stamp))) {
-    files.erase(it);  // replaced, written or gone: decode anew
-    it = files.end();
+  if (it != files.end()) {
+    bool same = it->second.stamp == stamp;
+    if (same && Racy(it->second)) {
+      const int64_t now = NowNs();
+      have_bytes = platform::ReadFileBytes(path, &bytes);
+      same = have_bytes && Hash(bytes) == it->second.hash;
+      if (same) it->second.read_ns = now;
+    }
+    if (!same) {
+      files.erase(it);  // replaced or written: decode anew
+      it = files.end();
+    }
   }
   if (it == files.end()) {
-    if (stamp.size < 0) return nullptr;
-    ++decodes;
-    PixmapPtr decoded = platform::LoadPixmap(path);
-    if (!decoded) return nullptr;
-    // A file written while it was read would be kept under a stamp that
-    // does not describe its pixels: take the stamp again and keep nothing
-    // when it moved.
     FileEntry entry;
+    entry.read_ns = NowNs();
+    if (!have_bytes && !platform::ReadFileBytes(path, &bytes)) return nullptr;
+    ++decodes;
+    entry.decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size());
+    if (!entry.decoded) return nullptr;
+    // The stamp taken now describes the bytes read (a change while they
+    // were read shows as a different stamp at the next look).
     entry.stamp = stamp;
-    entry.decoded = std::move(decoded);
+    entry.hash = Hash(bytes);
     it = files.emplace(key, std::move(entry)).first;
-    if (!(platform::GetFileStamp(path) == stamp)) it->second.stamp = platform::FileStamp{};
   }
   FileEntry& entry = it->second;
   entry.last_use = ++use_clock;

@@ -284,21 +284,28 @@ int TTexture::Pow2Size(int n) {
 
 PixmapPtr TTexture::ApplyAlpha(const PixmapPtr& p) {
   if (!p) return nullptr;
-  PixmapPtr src =
-      p->Format() == platform::kFormatRGBA8888 ? p : p->Convert(platform::kFormatRGBA8888);
+  // Grey and RGB pixels are read as they are, which gives the bytes their
+  // conversion to RGBA would; other formats are converted first.
+  const int format = p->Format();
+  const bool direct = format == platform::kFormatI8 || format == platform::kFormatRGB888 ||
+                      format == platform::kFormatRGBA8888;
+  PixmapPtr src = direct ? p : p->Convert(platform::kFormatRGBA8888);
   if (!src) return nullptr;
   PixmapPtr out =
       platform::Pixmap::CreateForOverwrite(src->Width(), src->Height(), platform::kFormatRGBA8888);
   if (!out) return nullptr;
+  const int bpp = src->BytesPerPixel();
   for (int y = 0; y < src->Height(); ++y) {
     const uint8_t* in = src->Row(y);
     uint8_t* o = out->Row(y);
-    for (int x = 0; x < src->Width(); ++x) {
-      const int r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2];
-      o[4 * x] = static_cast<uint8_t>(r);
-      o[4 * x + 1] = static_cast<uint8_t>(g);
-      o[4 * x + 2] = static_cast<uint8_t>(b);
-      o[4 * x + 3] = static_cast<uint8_t>((r + g + b) / 3);  // the truncated mean, in integers
+    for (int x = 0; x < src->Width(); ++x, in += bpp, o += 4) {
+      const int r = in[0];
+      const int g = bpp == 1 ? r : in[1];
+      const int b = bpp == 1 ? r : in[2];
+      o[0] = static_cast<uint8_t>(r);
+      o[1] = static_cast<uint8_t>(g);
+      o[2] = static_cast<uint8_t>(b);
+      o[3] = static_cast<uint8_t>((r + g + b) / 3);  // the truncated mean, in integers
     }
   }
   return out;
@@ -312,11 +319,14 @@ unsigned int TTexture::GLName(int frame) const {
 PixmapPtr TTexture::PrepareImage(const PixmapPtr& image, int flags) {
   if (!image) return nullptr;
   const bool had_alpha = platform::FormatHasAlpha(image->Format());
-  PixmapPtr p = image->Format() == platform::kFormatRGBA8888
-                    ? image
-                    : image->Convert(platform::kFormatRGBA8888);
+  PixmapPtr p;
+  if ((flags & 2) && !had_alpha) {
+    p = ApplyAlpha(image);  // converts on the way
+  } else {
+    p = image->Format() == platform::kFormatRGBA8888 ? image
+                                                     : image->Convert(platform::kFormatRGBA8888);
+  }
   if (!p) return nullptr;
-  if ((flags & 2) && !had_alpha) p = ApplyAlpha(p);
   if (p && (flags & 4)) p = p->MaskColor(0x000000);  // replaces any alpha from grey
   return p;
 }

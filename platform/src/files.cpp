@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,19 @@ FileStamp GetFileStamp(const std::string& path) {
   stamp.inode = static_cast<uint64_t>(st.st_ino);
   stamp.device = static_cast<uint64_t>(st.st_dev);
   return stamp;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
+  bytes->clear();
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return false;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) bytes->clear();
+  return !failed;
 }
 
 bool CreateDir(const std::string& path) {

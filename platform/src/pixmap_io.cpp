@@ -15,6 +15,8 @@
 
 #include "platform/pixmap.h"
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -340,15 +342,8 @@ PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size) {
 }
 
 PixmapPtr LoadPixmap(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return nullptr;
+  if (!ReadFileBytes(path, &bytes)) return nullptr;
   return LoadPixmapFromMemory(bytes.data(), bytes.size());
 }
 

@@ -8,8 +8,11 @@
 //
 // A file counts as unchanged while its size, modification and change times,
 // inode and device are (platform::GetFileStamp); any difference decodes it
-// anew. The pixmaps handed out are shared between the textures of one file
-// and must not be written to.
+// anew. A file that was changed less than two seconds before it was read
+// is besides compared by its bytes (hashed) until it has been quiet that
+// long, since a second change within the file system's time resolution
+// would not show in its stamp. The pixmaps handed out are shared between
+// the textures of one file and must not be written to.
 //
 // Kept images beyond the byte budget are dropped, least recently used first
 // (the one just asked for always stays). One thread, like the rest of the

@@ -43,22 +43,6 @@ void Show(TEntity* entity, bool shown) {
 
 bool On(int32_t option) { return GetOption(option) == 1; }
 
-// LoadTexture(file, flags) once more right after `loaded` came from it: a
-// new texture with the same name, flags and prepared pixels, listed and
-// uploaded anew, without reading and decoding the file a second time.
-// Loads the file when there is nothing to copy, and whenever the black
-// mask (flag 4) would be applied twice.
-TTexturePtr LoadTextureAgain(const TTexturePtr& loaded, const std::string& file, int32_t flags) {
-  if (!loaded || !loaded->pixmap || ((flags | loaded->flags) & 4)) return LoadTexture(file, flags);
-  auto again = std::make_shared<TTexture>();
-  again->file = loaded->file;
-  again->file_abs = loaded->file_abs;
-  again->flags = loaded->flags;  // the filters' flags included, as a new load would add them
-  TTexture::texture_list.AddLast(again);
-  again->PrepareFrames(loaded->pixmap->Copy(), 0, 0, 0, 1);
-  return again;
-}
-
 }  // namespace
 
 int32_t EnginePlanetScene::Build(TPlanet& p) {
@@ -137,10 +121,11 @@ int32_t EnginePlanetScene::Refresh(TPlanet& p) {
     p.CloudTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
     p.CloudShadowTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
   } else {
-    // Two textures of one image: the second is made from the first's pixels.
+    // The engine decodes the image once and keeps it, so the second load
+    // costs only its upload.
     const std::string file = "textures/clouds/" + p.Clouds + ".png";
     p.CloudTexture = LoadTexture(file, 2);
-    p.CloudShadowTexture = LoadTextureAgain(p.CloudTexture, file, 2);
+    p.CloudShadowTexture = LoadTexture(file, 2);
   }
 
   EntityTexture(p.CloudShadow, p.CloudShadowTexture, 0, 0);

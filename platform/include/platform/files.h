@@ -28,6 +28,9 @@ struct FileStamp {
 // The stamp of a regular file; size -1 (and the rest 0) when the path is
 // missing or not a regular file.
 FileStamp GetFileStamp(const std::string& path);
+// The whole file into `bytes`; false (bytes emptied) when it cannot be
+// opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
 // Creates the folder (and missing parents); true when it exists afterwards.
 bool CreateDir(const std::string& path);
 // Entry names of a folder in directory order, with "." and ".."; empty when
