@@ -1,8 +1,10 @@
 #include "engine/image_cache.h"
 
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <unordered_map>
 
@@ -62,6 +64,46 @@ int64_t PixmapBytes(const PixmapPtr& p) {
   return p ? static_cast<int64_t>(p->Pitch()) * p->Height() : 0;
 }
 
+// What a prefetch worker hands back: a file read, decoded and prepared.
+struct Decoded {
+  platform::FileStamp stamp;
+  uint64_t hash = 0;
+  int64_t read_ns = 0;
+  PixmapPtr decoded;
+  int flags = 0;
+  TPreparedImagePtr image;
+};
+using DecodedPtr = std::shared_ptr<Decoded>;
+
+// Files being prefetched, by key, and the worker runs (kept so that the
+// program's end waits for them).
+std::unordered_map<std::string, std::shared_future<DecodedPtr>>& Pending() {
+  static std::unordered_map<std::string, std::shared_future<DecodedPtr>> pending;
+  return pending;
+}
+std::vector<std::future<void>>& Lanes() {
+  static std::vector<std::future<void>> lanes;
+  return lanes;
+}
+
+// Runs on a worker: touches nothing shared.
+DecodedPtr Decode(const std::string& path, int flags) {
+  auto d = std::make_shared<Decoded>();
+  d->stamp = platform::GetFileStamp(path);
+  d->read_ns = NowNs();
+  std::vector<uint8_t> bytes;
+  if (d->stamp.size < 0 || !platform::ReadFileBytes(path, &bytes)) return nullptr;
+  d->hash = Hash(bytes);
+  d->decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size());
+  if (!d->decoded) return nullptr;
+  d->flags = flags;
+  d->image = std::make_shared<TPreparedImage>();
+  d->image->pixmap = TTexture::PrepareImage(d->decoded, flags);
+  if (!d->image->pixmap) return nullptr;
+  if (flags & 8) TImageCache::Levels(*d->image, true);
+  return d;
+}
+
 // Pixels an entry keeps; a pixmap shared by two of its parts counts once.
 int64_t EntryBytes(const FileEntry& entry) {
   std::vector<const platform::Pixmap*> seen;
@@ -104,6 +146,21 @@ void Trim(const FileEntry* keep) {
 
 TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags) {
   auto& files = Files();
+  if (auto p = Pending().find(key); p != Pending().end()) {
+    const DecodedPtr d = p->second.get();  // waits for the worker
+    Pending().erase(p);
+    if (d) {
+      ++decodes;
+      FileEntry entry;
+      entry.stamp = d->stamp;
+      entry.hash = d->hash;
+      entry.read_ns = d->read_ns;
+      entry.decoded = d->decoded;
+      d->image->kept = true;
+      entry.prepared[d->flags & kPixelFlags] = d->image;
+      files[key] = std::move(entry);
+    }
+  }
   const platform::FileStamp stamp = platform::GetFileStamp(path);
   if (stamp.size < 0) {
     files.erase(key);
@@ -143,6 +200,7 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
   TPreparedImagePtr& image = entry.prepared[flags & kPixelFlags];
   if (!image) {
     image = std::make_shared<TPreparedImage>();
+    image->kept = true;
     image->pixmap = TTexture::PrepareImage(entry.decoded, flags);
   }
   TPreparedImagePtr result = image;
@@ -174,7 +232,9 @@ std::vector<PixmapPtr> TImageCache::Levels(TPreparedImage& image, bool mipmap) {
       image.levels.push_back(std::move(next));
     }
     image.whole_chain = true;
-    // The chain grew after the budget was checked.
+    // The chain grew after the budget was checked. (A prefetch worker's
+    // image is in no entry yet: it looks for none.)
+    if (!image.kept) return image.levels;
     const FileEntry* owner = nullptr;
     for (const auto& [key, entry] : Files()) {
       for (const auto& [flags, kept] : entry.prepared) {
@@ -195,7 +255,68 @@ int64_t TImageCache::Bytes() {
   return total;
 }
 
+int TImageCache::Prefetch(const std::vector<std::pair<std::string, int>>& files) {
+  struct Job {
+    std::string path;
+    int flags;
+    int64_t size;
+    std::shared_ptr<std::promise<DecodedPtr>> promise;
+  };
+  std::vector<Job> jobs;
+  for (const auto& [file, given_flags] : files) {
+    // Found as the loaders find it, quietly.
+    std::string name = file;
+    if (platform::FileType(name) != platform::kFileRegular) {
+      size_t cut = name.rfind('\\');
+      if (cut != std::string::npos) name = name.substr(cut + 1);
+      cut = name.rfind('/');
+      if (cut != std::string::npos) name = name.substr(cut + 1);
+      if (platform::FileType(name) != platform::kFileRegular) continue;
+    }
+    const std::string key = TTexture::FileAbs(name);
+    const int flags = TTexture::FilterFlagsOf(name, given_flags);
+    if (Pending().count(key) != 0) continue;
+    if (auto it = Files().find(key); it != Files().end() && it->second.prepared.count(flags & kPixelFlags) != 0) {
+      continue;
+    }
+    auto promise = std::make_shared<std::promise<DecodedPtr>>();
+    Pending().emplace(key, promise->get_future().share());
+    jobs.push_back(Job{name, flags, platform::GetFileStamp(name).size, std::move(promise)});
+  }
+  if (jobs.empty()) return 0;
+
+  // Largest first, dealt out to the lanes in turn.
+  std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.size > b.size; });
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+  const int lanes = std::clamp(cpus - 1, 1, 2);
+  std::vector<std::vector<Job>> lane_jobs(static_cast<size_t>(lanes));
+  for (size_t i = 0; i < jobs.size(); ++i) lane_jobs[i % lane_jobs.size()].push_back(jobs[i]);
+  auto& runs = Lanes();
+  std::erase_if(runs, [](const std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  for (auto& lane : lane_jobs) {
+    if (lane.empty()) continue;
+    runs.push_back(std::async(std::launch::async, [lane = std::move(lane)] {
+      for (const Job& job : lane) {
+        DecodedPtr d;
+        try {
+          d = Decode(job.path, job.flags);
+        } catch (...) {
+          d = nullptr;  // out of memory: the load decodes the file itself
+        }
+        job.promise->set_value(std::move(d));
+      }
+    }));
+  }
+  return static_cast<int>(jobs.size());
+}
+
 int TImageCache::Clear() {
+  for (auto& [key, future] : Pending()) future.wait();
+  Pending().clear();
   Files().clear();
   return 0;
 }

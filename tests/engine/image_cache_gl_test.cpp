@@ -106,6 +106,30 @@ TEST_F(ImageCacheGlTest, KeptImagesGiveTheTexelsOfAFreshDecode) {
   }
 }
 
+TEST_F(ImageCacheGlTest, ImagesDecodedAheadOnWorkersGiveTheSameTexels) {
+  SavePng(Picture(platform::kFormatI8), "ahead_grey.png");
+  SavePng(Picture(platform::kFormatRGB888), "ahead_rgb.png");
+  const int64_t decodes = TImageCache::Decodes();
+  // A folder part that does not exist is dropped as the loader drops it;
+  // a missing file is passed over.
+  EXPECT_EQ(TImageCache::Prefetch({{"ahead_grey.png", 2 | 8}, {"no/such/folder/ahead_rgb.png", 1},
+                                   {"missing.png", 1}}),
+            2);
+  EXPECT_EQ(TImageCache::Prefetch({{"ahead_grey.png", 2 | 8}}), 0) << "under way already";
+  const TTexturePtr grey = TTexture::LoadTexture("ahead_grey.png", 2 | 8);
+  const TTexturePtr rgb = TTexture::LoadTexture("ahead_rgb.png", 1);
+  ASSERT_TRUE(grey && rgb);
+  EXPECT_EQ(TImageCache::Decodes(), decodes + 2) << "the loads took the images decoded ahead";
+  EXPECT_EQ(grey->no_mipmaps, 9);
+  EXPECT_TRUE(Levels(*grey) == Levels(*Uncached("ahead_grey.png", 2 | 8)));
+  EXPECT_TRUE(Levels(*rgb) == Levels(*Uncached("ahead_rgb.png", 1)));
+  // Loaded with other flags than decoded ahead for: prepared from the kept
+  // decode.
+  const TTexturePtr masked = TTexture::LoadTexture("ahead_grey.png", 4);
+  EXPECT_EQ(TImageCache::Decodes(), decodes + 2);
+  EXPECT_TRUE(Levels(*masked) == Levels(*Uncached("ahead_grey.png", 4)));
+}
+
 TEST_F(ImageCacheGlTest, AChangedFileIsDecodedAnew) {
   const std::string file = "changing.png";
   SavePng(Picture(platform::kFormatRGB888, 0), file);

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <map>
 
+#include "engine/image_cache.h"
 #include "generator/engine_planet_scene.h"
+#include "generator/planet_images.h"
 #include "generator/pixmap_texture.h"
 #include "generator/render_frame.h"
 #include "platform/text.h"
@@ -307,6 +309,28 @@ TEST_F(PlanetSceneTest, TheCloudsAndTheirShadowAreTwoLoadsOfOneImage) {
   // Each keeps its own settings.
   EXPECT_EQ(clouds->blend, 5);
   EXPECT_EQ(shadow->blend, 2);
+}
+
+TEST_F(PlanetSceneTest, TheImagesDecodedAheadAreThoseTheFirstPlanetLoads) {
+  // Every preset: decoded ahead, Generate and the first update decode
+  // nothing more, and nothing decoded ahead stays unused.
+  for (const char* preset : {"Temperate", "Saturn", "Moon", "Deathstar"}) {
+    SCOPED_TRACE(preset);
+    TImageCache::Clear();
+    ResetEngine();
+    const int32_t started = PrefetchStartImages(preset, {{"textures/milkyway/stars.png", 10}}, 0);
+    EXPECT_GE(started, 6);
+    const int64_t decodes = TImageCache::Decodes();
+    auto planet = std::make_shared<TPlanet>();
+    planet->Scene = std::make_shared<EnginePlanetScene>();
+    planet->Seed = 7;
+    planet->LOD = 512;
+    planet->Generate();
+    planet->LoadPreset(preset, 1);
+    ASSERT_TRUE(LoadTexture("textures/milkyway/stars.png", 10));
+    EXPECT_EQ(TImageCache::Decodes(), decodes + started);
+  }
+  TImageCache::Clear();
 }
 
 TEST_F(PlanetSceneTest, TheRingIsRewrittenWholeWithTheSegmentsItWasBuiltWith) {

@@ -15,12 +15,13 @@
 // the textures of one file and must not be written to.
 //
 // Kept images beyond the byte budget are dropped, least recently used first
-// (the one just asked for always stays). One thread, like the rest of the
-// engine.
+// (the one just asked for always stays). Called on the engine's one thread;
+// only the decoding started by Prefetch runs on other threads.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pixmap.h"
@@ -35,6 +36,7 @@ struct TPreparedImage {
   // the first mipmapped load.
   std::vector<platform::PixmapPtr> levels;
   bool whole_chain = false;  // levels go down to 1 x 1
+  bool kept = false;         // held by the cache (not a worker's yet)
 };
 using TPreparedImagePtr = std::shared_ptr<TPreparedImage>;
 
@@ -53,6 +55,16 @@ class TImageCache {
   // use and kept with it); empty when the power-of-two resize cannot be
   // made.
   static std::vector<platform::PixmapPtr> Levels(TPreparedImage& image, bool mipmap);
+
+  // Starts decoding and preparing texture files on worker threads (at most
+  // two, fewer when the process may run on fewer than three processors), so
+  // that their loads later find them ready: for a program to overlap its
+  // image decoding with its other start-up work. Each entry is a file name
+  // as given to LoadTexture, found as the loader finds it, with the flags it
+  // will be loaded with (the name filters in place now are added; flag 8
+  // makes the mipmap levels too). Files missing, kept already or under way
+  // are passed over. Returns the number of files started.
+  static int Prefetch(const std::vector<std::pair<std::string, int>>& files);
 
   // Number of decodes so far (tells a reuse from a fresh decode).
   static int64_t Decodes();
