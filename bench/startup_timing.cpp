@@ -7,8 +7,9 @@
 //    and varied), seen by reading the window back every few milliseconds.
 // 2. The first new planets of a fresh process: a child process makes the
 //    viewer's world in a hidden window (the start planet, as planetview
-//    does) and then times new planets (next seed, new base maps) one by one
-//    at level 1024, the first against the later ones.
+//    does, its images decoded ahead while the graphics open) and then times
+//    new planets (next seed, new base maps) one by one at level 1024, the
+//    first against the later ones.
 //
 // Usage: startup_timing [runs]   (default 5 runs of each)
 
@@ -121,9 +122,13 @@ int FirstPlanets(int count) {
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
   }
+  // As planetview: the images decode on workers while the graphics open.
+  if (!platform::ChangeDir(ORBISCAPE_BIN_DIR)) std::_Exit(1);
+  const Clock::time_point process_start = Clock::now();
+  PrefetchViewerImages();
   std::string why;
   auto window = platform::MakeHiddenContext(1024, 600, &why);
-  if (!window || !platform::ChangeDir(ORBISCAPE_BIN_DIR)) {
+  if (!window) {
     std::fprintf(stderr, "no OpenGL context: %s\n", why.c_str());
     std::_Exit(1);
   }
@@ -136,7 +141,8 @@ int FirstPlanets(int count) {
   CreateViewerScene();
   RenderWorld();
   glFinish();
-  std::printf("  start-up %6.1f ms; new planets:", MsSince(start));
+  std::printf("  start-up %6.1f ms (%6.1f ms with the graphics); new planets:", MsSince(start),
+              MsSince(process_start));
   TPlanet& planet = *CurrentPlanet;
   for (int i = 0; i < count; ++i) {
     start = Clock::now();
