@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -142,12 +143,12 @@ bool InByteRange(const TRamp& ramp) {
   return std::all_of(ramp.begin(), ramp.begin() + 256, [](int32_t v) { return v >= 0 && v <= 255; });
 }
 
-// One random double from a local generator state, exactly as
-// platform::RndDoubleFrom: two steps of the Park-Miller generator (inline
-// here because the colour and night passes draw per cell). For states
-// 0 .. 2^31 - 1 a step is s * 48271 mod (2^31 - 1), which the 64-bit form
-// gives with a shorter dependency chain than Schrage's; a negative state
-// (only reachable through SetRndState) takes Schrage's formula itself.
+// The passes draw u = Rnd(0, 1) from a local generator state and compare it
+// with a threshold, exactly as platform::RndDoubleFrom would: two steps of
+// the Park-Miller generator. For states 0 .. 2^31 - 1 a step is
+// s * 48271 mod (2^31 - 1), which the 64-bit form gives with a shorter
+// dependency chain than Schrage's; a negative state (only reachable through
+// SetRndState) takes Schrage's formula itself.
 inline int32_t NextState(int32_t s) {
   constexpr uint32_t kModulus = 2147483647u;
   if (s < 0) {
@@ -167,7 +168,18 @@ inline int32_t MulMod(int32_t s, uint32_t a) {
   if (r >= kModulus) r -= kModulus;
   return static_cast<int32_t>(r);
 }
-inline double NextDouble(int32_t& state) {
+
+// u = ((s1 & 536870908) + (s2 & 536870904) / 2^27) / 2^29 is V / 2^56 with
+// the integer V = (s1 & 536870908) * 2^27 + (s2 & 536870904) < 2^56, every
+// step exact in doubles; so u > threshold exactly when V > the limit below.
+int64_t DrawLimit(double threshold) {
+  if (std::isnan(threshold)) return int64_t{1} << 56;  // never above
+  if (threshold < 0.0) return -1;                      // always above
+  if (threshold >= 1.0) return int64_t{1} << 56;
+  return static_cast<int64_t>(std::floor(threshold * 72057594037927936.0));  // * 2^56, exact
+}
+// Draws u and tells whether it is above the threshold of `limit`.
+inline bool DrawAbove(int32_t& state, int64_t limit) {
   int32_t s1, s2;
   if (state < 0) {
     s1 = NextState(state);
@@ -179,7 +191,7 @@ inline double NextDouble(int32_t& state) {
     s2 = MulMod(state, 182605794u);
   }
   state = s2;
-  return ((s1 & 536870908) + (s2 & 536870904) / 134217728.0) / 536870912.0;
+  return (int64_t{s1 & 536870908} << 27) + (s2 & 536870904) > limit;
 }
 
 // One pixel of a night channel: the previous pixel's value darkened and
@@ -462,7 +474,7 @@ int32_t TPlanet::CreateColormap() {
     // value, which would then be reloaded per cell.
     const bool use_bytes = bytes, is_polar = polar, is_populated = populated, ordered = in_order;
     const int32_t lo = min_range, hi = max_range, width = W;
-    const double above = threshold;
+    const int64_t above = DrawLimit(threshold);
     const Shade* shades = shade.data();
     const std::array<uint32_t, 3>* inverse = tint_inverse.data();
     const uint8_t* burnt = burn.data();
@@ -549,7 +561,7 @@ int32_t TPlanet::CreateColormap() {
         if (is_populated && lo <= hgt && hgt <= hi) {
           // No branch on the draw itself: adding 0 changes nothing once
           // clamped.
-          const int32_t city = NextDouble(state) > above ? lights[x] : 0;
+          const int32_t city = DrawAbove(state, above) ? lights[x] : 0;
           r = BlendLinearDodge(r, city);
           g = BlendLinearDodge(g, city);
           b = BlendLinearDodge(b, city);
@@ -630,7 +642,7 @@ int32_t TPlanet::CreateNightmap() {
     const uint8_t* dark = darkness_of.data();
     const int32_t lo = min_range, hi = max_range, kr = tint[0], kg = tint[1], kb = tint[2];
     const int32_t *city_r = city_ramp[0], *city_g = city_ramp[1], *city_b = city_ramp[2];
-    const double above = threshold;
+    const int64_t above = DrawLimit(threshold);
     for (int32_t y = 0; y < H; ++y) {
       const size_t row = static_cast<size_t>(y) * W;
       uint8_t* out = pixmap->Row(y);
@@ -641,7 +653,7 @@ int32_t TPlanet::CreateNightmap() {
         const int32_t d = dark[static_cast<size_t>(c) << 8 | static_cast<size_t>(hgt)];
         int32_t idx = 0;
         if (lo <= hgt && hgt <= hi) {
-          const bool lit = NextDouble(state) > above;
+          const bool lit = DrawAbove(state, above);
           idx = lit && c < 128 ? BlendPinLight(lights[i], hgt) : 0;
         }
         vr = NightStep(vr, d, kr, city_r[idx]);
@@ -665,6 +677,7 @@ int32_t TPlanet::CreateNightmap() {
       RowStates(CountInRange(height.data(), W, H, min_range, max_range), start_state, end_state);
   const std::unique_ptr<uint8_t[]> darkness = std::make_unique_for_overwrite<uint8_t[]>(n);
   const std::unique_ptr<uint8_t[]> light_index = std::make_unique_for_overwrite<uint8_t[]>(n);
+  const int64_t limit = DrawLimit(threshold);
   ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
     const uint8_t* heights = height.data();
     const uint8_t* climates = climate.data();
@@ -679,7 +692,7 @@ int32_t TPlanet::CreateNightmap() {
         dark[i] = darkness_of[static_cast<size_t>(c) << 8 | static_cast<size_t>(hgt)];
         int32_t idx = 0;
         if (min_range <= hgt && hgt <= max_range) {
-          const bool lit = NextDouble(state) > threshold;
+          const bool lit = DrawAbove(state, limit);
           idx = lit && c < 128 ? BlendPinLight(lights[i], hgt) : 0;
         }
         index[i] = static_cast<uint8_t>(idx);
