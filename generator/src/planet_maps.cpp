@@ -438,6 +438,7 @@ int32_t TPlanet::CreateColormap() {
   // The climate's last multiply has a second operand that depends on c only.
   std::array<int32_t, 256> albedo{};
   for (int32_t c = 0; c < 256; ++c) albedo[static_cast<size_t>(c)] = BlendLinearLight(PolarAlbedo, c);
+  const bool albedo_bytes = std::all_of(albedo.begin(), albedo.end(), [](int32_t v) { return v >= 0 && v <= 255; });
   const std::array<uint8_t, 65536>& burn = ColorBurnTable();
   // ceil(2^32 / n): (x * that) >> 32 is exactly x div n for numerators and
   // divisors below 2^16 (a burn of bytes divides at most 65280 by 1 .. 255).
@@ -488,6 +489,60 @@ int32_t TPlanet::CreateColormap() {
     bool band_bytes = false;
     const uint64_t* reciprocal = reciprocals.data();
     int32_t state = ordered ? carried_state : 0;
+
+    // A row of bytes throughout (ramps, band, albedo, a climate map of the
+    // map's size): the per-cell work without its tests and clamps, which
+    // cannot change a byte.
+    const auto byte_row = [&]<bool kPolar, bool kPopulated>(const uint8_t* heights, const uint8_t* embosses,
+                                                             const uint8_t* lights, const uint8_t* noises,
+                                                             uint8_t* climates, uint8_t* out) {
+      const Shade* shading = shades;
+      const std::array<uint32_t, 3>* tints = inverse;
+      const uint32_t *k_of = band_k.data(), *m_of = band_m.data();
+      const uint64_t* reciprocal_of = reciprocal;
+      const int32_t* albedo_of = albedos;
+      const int32_t first = lo, last = hi, cells = width;
+      const int64_t limit = above;
+      int32_t st = state;
+      for (int32_t x = 0; x < cells; ++x) {
+        const uint32_t hgt = heights[x];
+        const uint32_t e = embosses[x];
+        uint32_t t = 0;
+        if constexpr (kPolar) {
+          const uint32_t c = climates[x];
+          const uint32_t n_value = noises[x];
+          const uint32_t m = m_of[c];
+          const uint32_t light = ((k_of[c] * (hgt ^ m)) >> 7) ^ m;
+          const auto q = static_cast<int32_t>((uint64_t{(255u - light) << 8} * reciprocal_of[n_value]) >> 32);
+          const auto burnt_value = static_cast<uint32_t>(n_value == 0 ? 0 : std::max(0, 255 - q));
+          t = (burnt_value * static_cast<uint32_t>(albedo_of[c])) >> 8;
+        }
+        const Shade& sh = shading[hgt];
+        uint32_t ur = ((sh.k[0] * (e ^ sh.m[0])) >> 7) ^ sh.m[0];
+        uint32_t ug = ((sh.k[1] * (e ^ sh.m[1])) >> 7) ^ sh.m[1];
+        uint32_t ub = ((sh.k[2] * (e ^ sh.m[2])) >> 7) ^ sh.m[2];
+        if constexpr (kPolar) {
+          const std::array<uint32_t, 3>& i = tints[t];
+          ur = ((i[0] * (ur ^ 255u)) >> 8) ^ 255u;
+          ug = ((i[1] * (ug ^ 255u)) >> 8) ^ 255u;
+          ub = ((i[2] * (ub ^ 255u)) >> 8) ^ 255u;
+        }
+        if constexpr (kPopulated) {
+          if (static_cast<int32_t>(hgt) >= first && static_cast<int32_t>(hgt) <= last) {
+            const uint32_t city = DrawAbove(st, limit) ? lights[x] : 0u;
+            ur = std::min(ur + city, 255u);
+            ug = std::min(ug + city, 255u);
+            ub = std::min(ub + city, 255u);
+          }
+        }
+        out[3 * x] = static_cast<uint8_t>(ur);
+        out[3 * x + 1] = static_cast<uint8_t>(ug);
+        out[3 * x + 2] = static_cast<uint8_t>(ub);
+        if constexpr (kPolar) climates[x] = static_cast<uint8_t>(t);
+      }
+      state = st;
+    };
+
     for (int32_t y = y_begin; y < y_end; ++y) {
       const size_t row = static_cast<size_t>(y) * width;
       const uint8_t* heights = height.data() + row;
@@ -512,6 +567,18 @@ int32_t TPlanet::CreateColormap() {
         }
       }
       uint8_t* out = pixmap->Row(y);
+      if (use_bytes && (!is_polar || (climates && band_bytes && albedo_bytes))) {
+        if (is_polar && is_populated) {
+          byte_row.operator()<true, true>(heights, embosses, lights, noises, climates, out);
+        } else if (is_polar) {
+          byte_row.operator()<true, false>(heights, embosses, lights, noises, climates, out);
+        } else if (is_populated) {
+          byte_row.operator()<false, true>(heights, embosses, lights, noises, climates, out);
+        } else {
+          byte_row.operator()<false, false>(heights, embosses, lights, noises, climates, out);
+        }
+        continue;
+      }
       int32_t t = 0;
       for (int32_t x = 0; x < width; ++x) {
         const int32_t hgt = heights[x];
