@@ -700,36 +700,64 @@ int32_t TPlanet::CreateNightmap() {
 
   if (std::min<int32_t>(GeneratorThreads(), H) <= 1) {
     // In order, cell by cell: the draws follow each other and the three
-    // channels run side by side so that their chains overlap.
+    // channels run side by side so that their chains overlap. The darkness
+    // term of a row comes first, many cells at once (bytes throughout:
+    // c - Multiply(c, h) is the difference, never negative).
     int32_t state = start_state;
     int32_t vr = 0, vg = 0, vb = 0;
     const uint8_t* heights = height.data();
     const uint8_t* climates = climate.data();
     const uint8_t* lights = cities.data();
-    const uint8_t* dark = darkness_of.data();
     const int32_t lo = min_range, hi = max_range, kr = tint[0], kg = tint[1], kb = tint[2];
     const int32_t *city_r = city_ramp[0], *city_g = city_ramp[1], *city_b = city_ramp[2];
     const int64_t above = DrawLimit(threshold);
-    for (int32_t y = 0; y < H; ++y) {
-      const size_t row = static_cast<size_t>(y) * W;
-      uint8_t* out = pixmap->Row(y);
-      for (int32_t x = 0; x < W; ++x) {
-        const size_t i = row + static_cast<size_t>(x);
-        const int32_t hgt = heights[i];
-        const int32_t c = climates[i];
-        const int32_t d = dark[static_cast<size_t>(c) << 8 | static_cast<size_t>(hgt)];
-        int32_t idx = 0;
-        if (lo <= hgt && hgt <= hi) {
-          const bool lit = DrawAbove(state, above);
-          idx = lit && c < 128 ? BlendPinLight(lights[i], hgt) : 0;
+    // Tints and city colours in 0..255 keep every value a byte: no clamps.
+    bool bytes = InByteRange(CitiesR) && InByteRange(CitiesG) && InByteRange(CitiesB);
+    for (int32_t k : tint) bytes = bytes && k >= 0 && k <= 255;
+    const std::unique_ptr<uint8_t[]> dark_row = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(W));
+    const auto rows = [&]<bool kBytes>() {
+      uint8_t* dark = dark_row.get();
+      const int32_t width = W;
+      for (int32_t y = 0; y < H; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        const uint8_t* hr = heights + row;
+        const uint8_t* cr = climates + row;
+        for (int32_t x = 0; x < width; ++x) {
+          const uint32_t c = cr[x];
+          const uint32_t a = c - ((c * hr[x]) >> 8);
+          const uint32_t m = (a * c) >> 8;
+          const uint32_t screen = 255u - (((255u - a) * (255u - c)) >> 8);
+          dark[x] = static_cast<uint8_t>(m + ((a * (screen - m)) >> 8));
         }
-        vr = NightStep(vr, d, kr, city_r[idx]);
-        vg = NightStep(vg, d, kg, city_g[idx]);
-        vb = NightStep(vb, d, kb, city_b[idx]);
-        out[3 * x] = static_cast<uint8_t>(Clamp255(vr));
-        out[3 * x + 1] = static_cast<uint8_t>(Clamp255(vg));
-        out[3 * x + 2] = static_cast<uint8_t>(Clamp255(vb));
+        uint8_t* out = pixmap->Row(y);
+        for (int32_t x = 0; x < width; ++x) {
+          const size_t i = row + static_cast<size_t>(x);
+          const int32_t hgt = heights[i];
+          const int32_t d = dark[x];
+          int32_t idx = 0;
+          if (lo <= hgt && hgt <= hi) {
+            const bool lit = DrawAbove(state, above);
+            idx = lit && climates[i] < 128 ? BlendPinLight(lights[i], hgt) : 0;
+          }
+          vr = NightStep(vr, d, kr, city_r[idx]);
+          vg = NightStep(vg, d, kg, city_g[idx]);
+          vb = NightStep(vb, d, kb, city_b[idx]);
+          if constexpr (kBytes) {
+            out[3 * x] = static_cast<uint8_t>(vr);
+            out[3 * x + 1] = static_cast<uint8_t>(vg);
+            out[3 * x + 2] = static_cast<uint8_t>(vb);
+          } else {
+            out[3 * x] = static_cast<uint8_t>(Clamp255(vr));
+            out[3 * x + 1] = static_cast<uint8_t>(Clamp255(vg));
+            out[3 * x + 2] = static_cast<uint8_t>(Clamp255(vb));
+          }
+        }
       }
+    };
+    if (bytes) {
+      rows.operator()<true>();
+    } else {
+      rows.operator()<false>();
     }
     platform::SetRndState(state);
     NightMap = pixmap;
