@@ -3,6 +3,8 @@
 
 #include "generator/planet.h"
 
+#include <utility>
+
 #include "generator/ini.h"
 #include "generator/byte_map.h"
 #include "generator/planet_name.h"
@@ -58,10 +60,9 @@ int32_t TPlanet::UpdateMaps(int32_t newBaseMaps) {
 
   const size_t size = LOD > 0 ? static_cast<size_t>(LOD) * static_cast<size_t>(LOD / 2) : 0;
   const std::string folder = "maps/" + std::to_string(LOD) + "/";
-  ClimateMap = nullptr;
-  ClimateMap = LoadMapOrZero(folder + ClimateStyle + ".raw", size);
-  CitiesMap = nullptr;
-  CitiesMap = LoadMapOrZero(folder + CityStyle + ".raw", size);
+  // Read into the banks of the last update when nobody else holds them.
+  ClimateMap = ReloadMapOrZero(std::move(ClimateMap), folder + ClimateStyle + ".raw", size);
+  CitiesMap = ReloadMapOrZero(std::move(CitiesMap), folder + CityStyle + ".raw", size);
 
   CreateNoiseMap();
   CreateHeightMap();

@@ -44,6 +44,9 @@ class Pixmap {
   int Pitch() const { return pitch_; }
   int Format() const { return format_; }
   int BytesPerPixel() const { return platform::BytesPerPixel(format_); }
+  // True when another pixmap (a window, or the parent of this window) sees
+  // the same pixels.
+  bool PixelsShared() const { return storage_.use_count() > 1; }
 
   uint8_t* Pixels() { return storage_.get() + offset_; }
   const uint8_t* Pixels() const { return storage_.get() + offset_; }
