@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "generator/noise.h"
 #include "generator/parallel.h"
@@ -105,6 +107,57 @@ TEST_F(MapRegression, ShippedPresetsGiveTheRecordedMapsOnEveryThreadCount) {
       EXPECT_EQ(got.rnd_after, c.rnd_after) << line;
     }
   }
+}
+
+// An update rewrites the maps only its fields hold, in place; a map that
+// somebody else still holds (an export, a copy of the planet) keeps what it
+// showed, and the planet gets a new one.
+TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
+  platform::SetRndState(platform::kRndInitialState);
+  InitNoise(0.7f);
+  TPlanet planet;
+  planet.Seed = 7;
+  planet.LOD = 512;
+  planet.LoadPreset("Temperate", 1);
+  struct Held {
+    const char* name;
+    const void* object;
+    uint64_t sum;
+  };
+  const auto held = [&] {
+    return std::vector<Held>{{"height", planet.HeightMap.get(), gentest::Checksum(planet.HeightMap)},
+                             {"emboss", planet.EmbossMap.get(), gentest::Checksum(planet.EmbossMap)},
+                             {"climate", planet.ClimateMap.get(), gentest::Checksum(planet.ClimateMap)},
+                             {"cities", planet.CitiesMap.get(), gentest::Checksum(planet.CitiesMap)},
+                             {"colour", planet.ColorMap.get(), gentest::Checksum(planet.ColorMap)},
+                             {"night", planet.NightMap.get(), gentest::Checksum(planet.NightMap)}};
+  };
+
+  // Nobody else holds them: the same objects come back with new contents.
+  const std::vector<Held> first = held();
+  planet.Update(1);
+  const std::vector<Held> second = held();
+  for (size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(first[i].name);
+    EXPECT_EQ(second[i].object, first[i].object);
+  }
+  EXPECT_NE(second[4].sum, first[4].sum);  // the colour map did change
+
+  // Held elsewhere: untouched, and the planet has new maps.
+  const TPlanet keeper = planet;
+  planet.Seed = 8;
+  planet.Update(1);
+  const std::vector<Held> third = held();
+  const std::vector<std::pair<const char*, uint64_t>> kept = {
+      {"height", gentest::Checksum(keeper.HeightMap)}, {"emboss", gentest::Checksum(keeper.EmbossMap)},
+      {"climate", gentest::Checksum(keeper.ClimateMap)}, {"cities", gentest::Checksum(keeper.CitiesMap)},
+      {"colour", gentest::Checksum(keeper.ColorMap)}, {"night", gentest::Checksum(keeper.NightMap)}};
+  for (size_t i = 0; i < second.size(); ++i) {
+    SCOPED_TRACE(second[i].name);
+    EXPECT_EQ(kept[i].second, second[i].sum);
+    EXPECT_NE(third[i].object, second[i].object);
+  }
+  EXPECT_NE(third[4].sum, second[4].sum);
 }
 
 }  // namespace
