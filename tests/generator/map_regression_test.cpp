@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,16 +122,16 @@ TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
   planet.LoadPreset("Temperate", 1);
   struct Held {
     const char* name;
-    const void* object;
+    std::weak_ptr<void> object;  // an address alone could be reused
     uint64_t sum;
   };
   const auto held = [&] {
-    return std::vector<Held>{{"height", planet.HeightMap.get(), gentest::Checksum(planet.HeightMap)},
-                             {"emboss", planet.EmbossMap.get(), gentest::Checksum(planet.EmbossMap)},
-                             {"climate", planet.ClimateMap.get(), gentest::Checksum(planet.ClimateMap)},
-                             {"cities", planet.CitiesMap.get(), gentest::Checksum(planet.CitiesMap)},
-                             {"colour", planet.ColorMap.get(), gentest::Checksum(planet.ColorMap)},
-                             {"night", planet.NightMap.get(), gentest::Checksum(planet.NightMap)}};
+    return std::vector<Held>{{"height", planet.HeightMap, gentest::Checksum(planet.HeightMap)},
+                             {"emboss", planet.EmbossMap, gentest::Checksum(planet.EmbossMap)},
+                             {"climate", planet.ClimateMap, gentest::Checksum(planet.ClimateMap)},
+                             {"cities", planet.CitiesMap, gentest::Checksum(planet.CitiesMap)},
+                             {"colour", planet.ColorMap, gentest::Checksum(planet.ColorMap)},
+                             {"night", planet.NightMap, gentest::Checksum(planet.NightMap)}};
   };
 
   // Nobody else holds them: the same objects come back with new contents.
@@ -139,7 +140,8 @@ TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
   const std::vector<Held> second = held();
   for (size_t i = 0; i < first.size(); ++i) {
     SCOPED_TRACE(first[i].name);
-    EXPECT_EQ(second[i].object, first[i].object);
+    EXPECT_FALSE(first[i].object.expired());
+    EXPECT_EQ(second[i].object.lock(), first[i].object.lock());
   }
   EXPECT_NE(second[4].sum, first[4].sum);  // the colour map did change
 
@@ -155,7 +157,7 @@ TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
   for (size_t i = 0; i < second.size(); ++i) {
     SCOPED_TRACE(second[i].name);
     EXPECT_EQ(kept[i].second, second[i].sum);
-    EXPECT_NE(third[i].object, second[i].object);
+    EXPECT_NE(third[i].object.lock(), second[i].object.lock());
   }
   EXPECT_NE(third[4].sum, second[4].sum);
 }
