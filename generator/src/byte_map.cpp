@@ -1,5 +1,7 @@
 #include "generator/byte_map.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -261,11 +263,11 @@ BankPtr ReloadMapOrZero(BankPtr reuse, const std::string& path, size_t size) {
   const bool reusable = reuse && reuse.use_count() == 1;
   if (reusable) {
     if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-      long length = -1;
-      if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-      std::rewind(f);
+      struct stat info {};
+      const bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
+      const long long length = regular ? static_cast<long long>(info.st_size) : -1;
       bool read = false;
-      if (length > 0 && static_cast<size_t>(length) == reuse->Size()) {
+      if (length > 0 && static_cast<unsigned long long>(length) == reuse->Size()) {
         // The whole file and nothing more (it may have grown meanwhile).
         uint8_t extra = 0;
         read = std::fread(reuse->Data(), 1, reuse->Size(), f) == reuse->Size() &&

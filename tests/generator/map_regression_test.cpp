@@ -10,7 +10,10 @@
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "generator/noise.h"
 #include "generator/parallel.h"
@@ -105,6 +108,58 @@ TEST_F(MapRegression, ShippedPresetsGiveTheRecordedMapsOnEveryThreadCount) {
       EXPECT_EQ(got.rnd_after, c.rnd_after) << line;
     }
   }
+}
+
+// An update rewrites the maps only its fields hold, in place; a map that
+// somebody else still holds (an export, a copy of the planet) keeps what it
+// showed, and the planet gets a new one.
+TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
+  platform::SetRndState(platform::kRndInitialState);
+  InitNoise(0.7f);
+  TPlanet planet;
+  planet.Seed = 7;
+  planet.LOD = 512;
+  planet.LoadPreset("Temperate", 1);
+  struct Held {
+    const char* name;
+    std::weak_ptr<void> object;  // an address alone could be reused
+    uint64_t sum;
+  };
+  const auto held = [&] {
+    return std::vector<Held>{{"height", planet.HeightMap, gentest::Checksum(planet.HeightMap)},
+                             {"emboss", planet.EmbossMap, gentest::Checksum(planet.EmbossMap)},
+                             {"climate", planet.ClimateMap, gentest::Checksum(planet.ClimateMap)},
+                             {"cities", planet.CitiesMap, gentest::Checksum(planet.CitiesMap)},
+                             {"colour", planet.ColorMap, gentest::Checksum(planet.ColorMap)},
+                             {"night", planet.NightMap, gentest::Checksum(planet.NightMap)}};
+  };
+
+  // Nobody else holds them: the same objects come back with new contents.
+  const std::vector<Held> first = held();
+  planet.Update(1);
+  const std::vector<Held> second = held();
+  for (size_t i = 0; i < first.size(); ++i) {
+    SCOPED_TRACE(first[i].name);
+    EXPECT_FALSE(first[i].object.expired());
+    EXPECT_EQ(second[i].object.lock(), first[i].object.lock());
+  }
+  EXPECT_NE(second[4].sum, first[4].sum);  // the colour map did change
+
+  // Held elsewhere: untouched, and the planet has new maps.
+  const TPlanet keeper = planet;
+  planet.Seed = 8;
+  planet.Update(1);
+  const std::vector<Held> third = held();
+  const std::vector<std::pair<const char*, uint64_t>> kept = {
+      {"height", gentest::Checksum(keeper.HeightMap)}, {"emboss", gentest::Checksum(keeper.EmbossMap)},
+      {"climate", gentest::Checksum(keeper.ClimateMap)}, {"cities", gentest::Checksum(keeper.CitiesMap)},
+      {"colour", gentest::Checksum(keeper.ColorMap)}, {"night", gentest::Checksum(keeper.NightMap)}};
+  for (size_t i = 0; i < second.size(); ++i) {
+    SCOPED_TRACE(second[i].name);
+    EXPECT_EQ(kept[i].second, second[i].sum);
+    EXPECT_NE(third[i].object.lock(), second[i].object.lock());
+  }
+  EXPECT_NE(third[4].sum, second[4].sum);
 }
 
 }  // namespace

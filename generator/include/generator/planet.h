@@ -51,14 +51,18 @@ class TPlanet {
   // The map part of Update, in its order and with its random draws: new
   // base-map numbers (newBaseMaps = 1 and SimpleBlend <> 1), the three ramps
   // from "config/palette.ini", the name, the climate and city maps from
-  // "maps/<LOD>/", then the noise, height, emboss, colour and night maps.
+  // "maps/<LOD>/" (read into the last update's banks when only the fields
+  // hold them), then the noise, height, emboss, colour and night maps.
   // Returns 0.
   int32_t UpdateMaps(int32_t newBaseMaps);
 
   // The map passes; each replaces its field (the colour map also rewrites
-  // ClimateMap with the climate index when PolarAlbedo > 0). They run on
-  // GeneratorThreads() threads with byte-identical results and the same
-  // random draws as one thread. Missing input maps read as zeros. Return 0.
+  // ClimateMap with the climate index when PolarAlbedo > 0). A map that only
+  // its field holds and whose size stays is rewritten in place; one that
+  // anybody else still holds keeps its contents and a new one is made. They
+  // run on GeneratorThreads() threads with byte-identical results and the
+  // same random draws as one thread. Missing input maps read as zeros.
+  // Return 0.
   int32_t CreateNoiseMap();
   int32_t CreateHeightMap();
   int32_t CreateEmbossMap();
