@@ -4,6 +4,7 @@
 #include "platform/pixmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/numeric.h"
@@ -195,7 +196,19 @@ PixmapPtr Pixmap::Convert(int format) const {
       continue;
     }
     if (format == kFormatRGBA8888 && format_ == kFormatRGB888) {
-      for (int x = 0; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+      int x = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Four bytes a pixel in one move, the fourth (the next pixel's red)
+        // replaced by alpha; the row's last pixel, whose fourth byte may lie
+        // past the pixels, goes byte by byte below.
+        for (; x + 1 < width_; ++x, s += 3, d += 4) {
+          uint32_t v;
+          std::memcpy(&v, s, 4);
+          v |= 0xFF000000u;
+          std::memcpy(d, &v, 4);
+        }
+      }
+      for (; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
       continue;
     }
     for (int x = 0; x < width_; ++x, s += sb, d += db) EncodePixel(d, format, DecodePixel(s, format_));
