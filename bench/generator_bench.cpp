@@ -1,6 +1,8 @@
 // Time of each planet map pass and of the whole map build (noise through
-// night and ring maps) at LOD 2048 and 512, on one thread and on all cores.
-// Arguments: LOD, thread count (0 = all cores).
+// night and ring maps) at LOD 512, 1024 and 2048, on one thread and on every
+// core the process may use; and the yardstick, a plain loop doing the same
+// per-pixel passes at 2048 x 1024 (BM_PlainMapLoop).
+// Arguments: LOD, thread count (0 = the process's CPU affinity count).
 //
 // The maps read synthetic base, climate and city maps (smooth fractal
 // fields) that the benchmark writes into a scratch folder at start-up.
@@ -20,6 +22,7 @@
 #include "generator/parallel.h"
 #include "generator/planet.h"
 #include "generator/ring_pixmap.h"
+#include "plain_map_loop.h"
 #include "platform/random.h"
 
 namespace {
@@ -83,7 +86,7 @@ void PrepareWorld() {
          "Palette3=100,255,230,150\r\n"
          "[Ice]\r\nGradientSteps=2\r\nGradientDirection=1\r\nPalette1=0,255,255,255\r\nPalette2=100,0,0,0\r\n";
   InitNoise(0.7f);
-  for (int lod : {512, 2048}) {
+  for (int lod : {512, 1024, 2048}) {
     const std::string folder = "maps/" + std::to_string(lod) + "/";
     std::filesystem::create_directories(folder);
     WriteMap(folder + "plate1.raw", lod, 0);
@@ -153,8 +156,29 @@ void BM_WholeMapBuild(benchmark::State& state) {
   SetGeneratorThreads(0);
 }
 
+// The per-pixel passes written the simplest way over buffers made once, on
+// the planet of BM_WholeMapBuild/lod:2048; checked first to give that
+// planet's maps byte for byte.
+void BM_PlainMapLoop(benchmark::State& state) {
+  TPlanet p = MakePlanet(2048);
+  PlainMaps maps = PreparePlainMaps(p);
+  const int32_t start = platform::RndState();
+  p.UpdateMaps(0);
+  platform::SetRndState(start);
+  RunPlainMapLoop(p, maps);
+  const std::string differs = ComparePlainMaps(p, maps);
+  if (!differs.empty()) {
+    state.SkipWithError(("the plain loop's " + differs + " map differs from the planet's").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    RunPlainMapLoop(p, maps);
+    benchmark::DoNotOptimize(maps.night.data());
+  }
+}
+
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int lod : {512, 2048}) {
+  for (int lod : {512, 1024, 2048}) {
     for (int threads : {1, 0}) b->Args({lod, threads});
   }
   b->ArgNames({"lod", "threads"})->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,6 +192,7 @@ BENCHMARK_TEMPLATE(BM_Pass, &TPlanet::CreateNightmap)->Name("CreateNightmap")->A
 BENCHMARK_TEMPLATE(BM_Pass, &TPlanet::CreateNightmapMolten)->Name("CreateNightmapMolten")->Apply(Sizes);
 BENCHMARK(BM_RingPixmap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeMapBuild)->Apply(Sizes);
+BENCHMARK(BM_PlainMapLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The planet on screen: a whole TPlanet::Update (maps and textures) at each
 // detail level, as the viewer makes it (no name filters) and as the main
 // program does (the graphics set-up's filter adds mipmaps); a new planet
-// (next seed, new base maps); and one frame of the viewer's scene at
+// (next seed, new base maps); the yardstick of both, a plain loop doing the
+// map build's per-pixel passes at 2048 x 1024 (BM_PlainMapLoop); and one frame of the viewer's scene at
 // 1024 x 600 without pacing, whole and with groups of objects hidden, with
 // the CPU time of all the process's threads (the software renderer's
 // included) per frame. Needs an X display (xvfb-run) for the hidden window,
@@ -16,11 +17,14 @@
 #include "engine/commands.h"
 #include "engine/gl.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/option_switches.h"
 #include "generator/planet.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
+#include "platform/random.h"
 #include "platform/test_context.h"
+#include "plain_map_loop.h"
 #include "viewer_scene.h"
 
 namespace {
@@ -43,6 +47,7 @@ std::shared_ptr<TPlanet> PlanetFor(bool mipmaps) {
   if (mipmaps) TextureFilter("", 9);
   if (!planet) {
     planet = std::make_shared<TPlanet>();
+    planet->Scene = std::make_shared<EnginePlanetScene>();
     planet->Seed = 7;
     planet->LOD = 1024;
     planet->Generate();
@@ -81,6 +86,31 @@ BENCHMARK(BM_NewPlanet)
     ->ArgsProduct({{1024, 2048}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The per-pixel passes written the simplest way over buffers made once, for
+// the start planet's preset at level 2048 (maps only); checked first to give
+// that planet's maps byte for byte.
+void BM_PlainMapLoop(benchmark::State& state) {
+  TPlanet p;
+  p.Seed = 7;
+  p.LOD = 2048;
+  p.LoadPreset("Temperate", 0);
+  const int32_t start = platform::RndState();
+  p.UpdateMaps(0);
+  PlainMaps maps = PreparePlainMaps(p);
+  platform::SetRndState(start);
+  RunPlainMapLoop(p, maps);
+  const std::string differs = ComparePlainMaps(p, maps);
+  if (!differs.empty()) {
+    state.SkipWithError(("the plain loop's " + differs + " map differs from the planet's").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    RunPlainMapLoop(p, maps);
+    benchmark::DoNotOptimize(maps.night.data());
+  }
+}
+BENCHMARK(BM_PlainMapLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The viewer's start-up and scene, made once (after the planets above, so
 // the filters are cleared again by the start-up).

@@ -13,6 +13,8 @@
 
 int main() {
   platform::ChangeToExecutableDir();
+  // The images decode on worker threads while the window opens.
+  PrefetchViewerImages();
   InitEngine();
   if (Graphics3D(1024, 600, 32, 2, 60, -1) != 0) return 1;  // the engine has said why
   glfwSetWindowTitle(TGlobal::window->Handle(), "planetview");

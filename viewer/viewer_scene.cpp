@@ -1,12 +1,17 @@
 #include "viewer_scene.h"
 
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/mesh_builders.h"
 #include "generator/noise.h"
 #include "generator/option_switches.h"
+#include "generator/planet_images.h"
 #include "generator/quaternion_turn.h"
 #include "generator/space_background.h"
 #include "platform/graphics_window.h"
@@ -19,19 +24,36 @@ TCameraPtr MainCamera;
 TPivotPtr BackgroundPivot;
 TLightPtr SunLight;
 
+namespace {
+
+// The viewer's sky textures with their flags, and its start preset.
+const std::vector<std::pair<std::string, int32_t>> kSkyTextures = {
+    {"textures/milkyway/star.png", 10},
+    {"textures/milkyway/stars.png", 10},
+    {"textures/milkyway/milkyway.jpg", 56},
+};
+constexpr const char* kStartPreset = "Temperate";
+
+}  // namespace
+
+int PrefetchViewerImages() {
+  return PrefetchStartImages(kStartPreset, kSkyTextures, 0);  // the viewer clears the name filters
+}
+
 int PrepareViewerWorld() {
   ClearTextureFilters();
   CreateOptionFlags();
-  StarTexture = LoadTexture("textures/milkyway/star.png", 10);
-  StarfieldTexture = LoadTexture("textures/milkyway/stars.png", 10);
-  MilkyWayTexture = LoadTexture("textures/milkyway/milkyway.jpg", 56);
+  StarTexture = LoadTexture(kSkyTextures[0].first, kSkyTextures[0].second);
+  StarfieldTexture = LoadTexture(kSkyTextures[1].first, kSkyTextures[1].second);
+  MilkyWayTexture = LoadTexture(kSkyTextures[2].first, kSkyTextures[2].second);
   InitNoise(0.7f);
 
   CurrentPlanet = std::make_shared<TPlanet>();
+  CurrentPlanet->Scene = std::make_shared<EnginePlanetScene>();
   CurrentPlanet->Seed = 7;
   CurrentPlanet->LOD = 1024;
   CurrentPlanet->Generate();
-  CurrentPlanet->LoadPreset("Temperate", 1);
+  CurrentPlanet->LoadPreset(kStartPreset, 1);
   return 0;
 }
 

@@ -25,6 +25,11 @@ inline constexpr int kKey1 = 49;
 inline constexpr int kKey2 = 50;
 inline constexpr int kKey3 = 51;
 
+// Starts decoding the images PrepareViewerWorld loads on worker threads, so
+// that a program can open its graphics meanwhile (paths relative to the
+// current directory). Returns the number of files started.
+int PrefetchViewerImages();
+
 // Start-up after the graphics are set up, in order: no texture name
 // filters, the option switches (all 0), the star, star-field and milky-way
 // textures, the noise tables (range 0.7), then the planet with seed 7 at

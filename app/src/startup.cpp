@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
 #include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/commands.h"
@@ -9,8 +12,10 @@
 #include "app/wx_shell.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/noise.h"
 #include "generator/option_switches.h"
+#include "generator/planet_images.h"
 #include "generator/space_background.h"
 #include "platform/clock.h"
 #include "platform/draw2d.h"
@@ -30,6 +35,13 @@ int Fail(TWxShell& shell, const std::string& why) {
   return 1;
 }
 
+// The sky textures with their flags.
+const std::vector<std::pair<std::string, int32_t>> kSkyTextures = {
+    {"textures/milkyway/star.png", 10},
+    {"textures/milkyway/stars.png", 10},
+    {"textures/milkyway/milkyway.jpg", 56},
+};
+
 std::vector<int> ToggleItems() {
   std::vector<int> items;
   for (int32_t i = 0; i < kToolbarItemCount; ++i) {
@@ -48,11 +60,12 @@ void PrepareGenerator() {
 }
 
 void BuildWorld() {
-  StarTexture = LoadTexture("textures/milkyway/star.png", 10);
-  StarfieldTexture = LoadTexture("textures/milkyway/stars.png", 10);
-  MilkyWayTexture = LoadTexture("textures/milkyway/milkyway.jpg", 56);
+  StarTexture = LoadTexture(kSkyTextures[0].first, kSkyTextures[0].second);
+  StarfieldTexture = LoadTexture(kSkyTextures[1].first, kSkyTextures[1].second);
+  MilkyWayTexture = LoadTexture(kSkyTextures[2].first, kSkyTextures[2].second);
   ResetOptions();
   CurrentPlanet = std::make_shared<TPlanet>();
+  CurrentPlanet->Scene = std::make_shared<EnginePlanetScene>();
   CurrentPlanet->Seed = 7;
   CurrentPlanet->LOD = 1024;
   CurrentPlanet->Generate();
@@ -64,6 +77,10 @@ void BuildWorld() {
 
 int RunOrbiscape() {
   platform::ChangeToExecutableDir();
+  // The images of the sky and the first planet decode on worker threads
+  // while the toolkit, the window and the canvas start; the name filter of
+  // the graphics set-up will add flags 1 and 8 to every texture.
+  PrefetchStartImages(kStartPreset, kSkyTextures, 9);
   TWxShell shell;
   AppShell = &shell;
 

@@ -96,12 +96,17 @@ void TEntity::CopyCommon(TEntity& copy, TEntity* parent_entity) {
 
 int TEntity::FreeEntity() {
   TEntityPtr self = weak_from_this().lock();  // stay alive while leaving the lists
-  entity_list.Remove(this);
+  // The remembered links take the entity out at once; a walk would make
+  // freeing n children cost n^2. The walks remain for an entity whose link
+  // has gone (it is then in no list, unless the lists were edited by hand).
+  if (!Unlink(entity_link_)) entity_list.Remove(this);
   if (collision_type > 0 && collision_type < kCollisionTypes && type_lists[collision_type]) {
     type_lists[collision_type]->Remove(this);
   }
   if (pick_mode != 0) pickable_list.Remove(this);
-  if (TEntityPtr p = parent.lock()) p->child_list.Remove(this);
+  if (TEntityPtr p = parent.lock()) {
+    if (!Unlink(parent_link_)) p->child_list.Remove(this);
+  }
   parent.reset();
   brush.reset();
   link.reset();
@@ -124,11 +129,21 @@ int TEntity::AddParent(TEntity* parent_entity) {
   if (parent_entity) {
     parent = parent_entity->weak_from_this();
     mat.Overwrite(parent_entity->mat);
-    parent_entity->child_list.AddLast(shared_from_this());
+    parent_link_ = parent_entity->child_list.AddLast(shared_from_this());
   } else {
     parent.reset();
   }
   return 0;
+}
+
+bool TEntity::Unlink(std::weak_ptr<TLink<TEntity>>& link_ref) {
+  const std::shared_ptr<TLink<TEntity>> l = link_ref.lock();
+  link_ref.reset();
+  // A removed link leaves its list for good, so one still in a list is in
+  // the one it was made for.
+  if (!l || !l->InList() || l->Value().get() != this) return false;
+  l->Remove();
+  return true;
 }
 
 int TEntity::UpdateChildren(TEntity* entity) {

@@ -8,6 +8,7 @@
 #include "engine/brush.h"
 #include "engine/gl.h"
 #include "engine/global.h"
+#include "engine/image_cache.h"
 #include "platform/debug_log.h"
 #include "platform/files.h"
 
@@ -124,9 +125,11 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   if (flags & 128) return LoadCubeMapTexture(file, flags, std::move(texture));
   std::string name = file;
   if (!FileFind(name)) return nullptr;
-  // Decode before touching the texture or the list, so that an unreadable
-  // image leaves no half-made texture behind.
-  PixmapPtr image = platform::LoadPixmap(name);
+  const std::string abs = FileAbs(name);
+  // Decode (or take the image decoded before) ahead of touching the texture
+  // or the list, so that an unreadable image leaves no half-made texture
+  // behind.
+  const TPreparedImagePtr image = TImageCache::Prepared(name, abs, FilterFlagsOf(name, flags));
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayMissing(name);
@@ -134,11 +137,12 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   }
   if (!texture) texture = std::make_shared<TTexture>();
   texture->file = name;
-  texture->file_abs = FileAbs(name);
+  texture->file_abs = abs;
   texture->flags = flags;
   texture->FilterFlags();
   texture_list.AddLast(texture);
-  texture->PrepareFrames(image, frame_w, frame_h, first, count);
+  texture->pixmap = OwnView(image->pixmap);
+  texture->UploadFrames(frame_w, frame_h, first, count, image.get());
   return texture;
 }
 
@@ -186,14 +190,15 @@ TTexturePtr TTexture::LoadCubeMapTexture(const std::string& file, int flags, TTe
   texture->FilterFlags();
   TTexturePtr found = texture->TexInList();
   if (found && found != texture) return found;
-  PixmapPtr image = platform::LoadPixmap(name);
+  const TPreparedImagePtr image = TImageCache::Prepared(name, texture->file_abs, texture->flags);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayMissing(name);
     return nullptr;
   }
   if (!found) texture_list.AddLast(texture);
-  texture->PrepareCubeFaces(image);
+  texture->pixmap = OwnView(image->pixmap);
+  texture->UploadCubeFaces();
   return texture;
 }
 
@@ -268,10 +273,15 @@ TTexturePtr TTexture::TexInList() const {
 }
 
 int TTexture::FilterFlags() {
+  flags = FilterFlagsOf(file, flags);
+  return 0;
+}
+
+int TTexture::FilterFlagsOf(const std::string& file, int flags) {
   for (const auto& filter : filter_list) {
     if (file.find(filter->text) != std::string::npos) flags |= filter->flags;
   }
-  return 0;
+  return flags;
 }
 
 PixmapPtr TTexture::AdjustPixmap(const PixmapPtr& p) {
@@ -290,20 +300,28 @@ int TTexture::Pow2Size(int n) {
 
 PixmapPtr TTexture::ApplyAlpha(const PixmapPtr& p) {
   if (!p) return nullptr;
-  PixmapPtr src =
-      p->Format() == platform::kFormatRGBA8888 ? p : p->Convert(platform::kFormatRGBA8888);
+  // Grey and RGB pixels are read as they are, which gives the bytes their
+  // conversion to RGBA would; other formats are converted first.
+  const int format = p->Format();
+  const bool direct = format == platform::kFormatI8 || format == platform::kFormatRGB888 ||
+                      format == platform::kFormatRGBA8888;
+  PixmapPtr src = direct ? p : p->Convert(platform::kFormatRGBA8888);
   if (!src) return nullptr;
-  PixmapPtr out = platform::Pixmap::Create(src->Width(), src->Height(), platform::kFormatRGBA8888);
+  PixmapPtr out =
+      platform::Pixmap::CreateForOverwrite(src->Width(), src->Height(), platform::kFormatRGBA8888);
   if (!out) return nullptr;
+  const int bpp = src->BytesPerPixel();
   for (int y = 0; y < src->Height(); ++y) {
     const uint8_t* in = src->Row(y);
     uint8_t* o = out->Row(y);
-    for (int x = 0; x < src->Width(); ++x) {
-      const int r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2];
-      o[4 * x] = static_cast<uint8_t>(r);
-      o[4 * x + 1] = static_cast<uint8_t>(g);
-      o[4 * x + 2] = static_cast<uint8_t>(b);
-      o[4 * x + 3] = static_cast<uint8_t>((r + g + b) / 3);  // the truncated mean, in integers
+    for (int x = 0; x < src->Width(); ++x, in += bpp, o += 4) {
+      const int r = in[0];
+      const int g = bpp == 1 ? r : in[1];
+      const int b = bpp == 1 ? r : in[2];
+      o[0] = static_cast<uint8_t>(r);
+      o[1] = static_cast<uint8_t>(g);
+      o[2] = static_cast<uint8_t>(b);
+      o[3] = static_cast<uint8_t>((r + g + b) / 3);  // the truncated mean, in integers
     }
   }
   return out;
@@ -317,11 +335,14 @@ unsigned int TTexture::GLName(int frame) const {
 PixmapPtr TTexture::PrepareImage(const PixmapPtr& image, int flags) {
   if (!image) return nullptr;
   const bool had_alpha = platform::FormatHasAlpha(image->Format());
-  PixmapPtr p = image->Format() == platform::kFormatRGBA8888
-                    ? image
-                    : image->Convert(platform::kFormatRGBA8888);
+  PixmapPtr p;
+  if ((flags & 2) && !had_alpha) {
+    p = ApplyAlpha(image);  // converts on the way
+  } else {
+    p = image->Format() == platform::kFormatRGBA8888 ? image
+                                                     : image->Convert(platform::kFormatRGBA8888);
+  }
   if (!p) return nullptr;
-  if ((flags & 2) && !had_alpha) p = ApplyAlpha(p);
   if (p && (flags & 4)) p = p->MaskColor(0x000000);  // replaces any alpha from grey
   return p;
 }
@@ -329,6 +350,10 @@ PixmapPtr TTexture::PrepareImage(const PixmapPtr& image, int flags) {
 int TTexture::PrepareFrames(const PixmapPtr& image, int frame_w, int frame_h, int first,
                             int count) {
   pixmap = PrepareImage(image, flags);
+  return UploadFrames(frame_w, frame_h, first, count, nullptr);
+}
+
+int TTexture::UploadFrames(int frame_w, int frame_h, int first, int count, TPreparedImage* cached) {
   if (count < 0) count = 0;
   no_frames = count;
   gltex.resize(count, 0u);
@@ -345,20 +370,23 @@ int TTexture::PrepareFrames(const PixmapPtr& image, int frame_w, int frame_h, in
   int column = first % columns;
   int row = (first / columns) % rows;
   const bool mipmap = (flags & 8) != 0;
+  // The whole image as one frame has its levels made once with the image.
+  const bool whole = cached && frame_w == pw && frame_h == ph;
   for (int i = 0; i < count; ++i) {
-    PixmapPtr frame = pixmap->Window(column * frame_w, row * frame_h, frame_w, frame_h);
+    const PixmapPtr frame = pixmap->Window(column * frame_w, row * frame_h, frame_w, frame_h);
     if (++column >= columns) {
       column = 0;
       if (++row >= rows) row = 0;  // frames past the last row start over
     }
-    frame = AdjustPixmap(frame);
-    if (!frame) continue;
-    width = frame->Width();
-    height = frame->Height();
+    const std::vector<PixmapPtr> levels =
+        whole ? TImageCache::Levels(*cached, mipmap) : MipmapLevels(AdjustPixmap(frame), mipmap);
+    if (levels.empty()) continue;
+    width = levels.front()->Width();
+    height = levels.front()->Height();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    no_mipmaps = UploadPixmap(frame, GL_TEXTURE_2D, mipmap);
+    no_mipmaps = UploadLevels(levels, GL_TEXTURE_2D);
     gltex[i] = name;
   }
   return 0;
@@ -366,6 +394,10 @@ int TTexture::PrepareFrames(const PixmapPtr& image, int frame_w, int frame_h, in
 
 int TTexture::PrepareCubeFaces(const PixmapPtr& image) {
   pixmap = PrepareImage(image, flags);
+  return UploadCubeFaces();
+}
+
+int TTexture::UploadCubeFaces() {
   no_frames = 1;
   no_mipmaps = 0;
   GLuint name = 0;
@@ -386,22 +418,37 @@ int TTexture::PrepareCubeFaces(const PixmapPtr& image) {
 }
 
 int TTexture::UploadPixmap(const PixmapPtr& p, unsigned int target, bool mipmap) {
-  if (!p) return 0;
-  int level = 0;
+  return UploadLevels(MipmapLevels(p, mipmap), target);
+}
+
+std::vector<PixmapPtr> TTexture::MipmapLevels(const PixmapPtr& p, bool mipmap) {
+  std::vector<PixmapPtr> levels;
+  if (!p) return levels;
+  levels.push_back(p);
   int w = p->Width();
   int h = p->Height();
-  PixmapPtr cur = p;
-  for (;;) {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, cur->Pitch() / cur->BytesPerPixel());
-    glTexImage2D(target, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, cur->Pixels());
-    if (!mipmap || (w == 1 && h == 1)) break;
+  while (mipmap && !(w == 1 && h == 1)) {
     if (w > 1) w /= 2;
     if (h > 1) h /= 2;
-    PixmapPtr next = cur->Resize(w, h);  // each level from the one above
+    PixmapPtr next = levels.back()->Resize(w, h);  // each level from the one above
     if (!next) break;
-    cur = next;
+    levels.push_back(std::move(next));
+  }
+  return levels;
+}
+
+int TTexture::UploadLevels(const std::vector<PixmapPtr>& levels, unsigned int target) {
+  int level = 0;
+  for (const PixmapPtr& p : levels) {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, p->Pitch() / p->BytesPerPixel());
+    glTexImage2D(target, level, GL_RGBA8, p->Width(), p->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 p->Pixels());
     ++level;
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);  // leave the default for other uploads
-  return level;
+  return level > 0 ? level - 1 : 0;
+}
+
+PixmapPtr TTexture::OwnView(const PixmapPtr& shared) {
+  return shared ? shared->Window(0, 0, shared->Width(), shared->Height()) : nullptr;
 }

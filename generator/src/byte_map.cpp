@@ -1,5 +1,8 @@
 #include "generator/byte_map.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -254,4 +257,36 @@ BankPtr LoadMapOrZero(const std::string& path, size_t size) {
   if (bank && bank->Size() > 0) return bank;
   platform::DebugLog("Map file missing or empty, using zeros: " + path);
   return std::make_shared<Bank>(size);
+}
+
+BankPtr ReloadMapOrZero(BankPtr reuse, const std::string& path, size_t size) {
+  const bool reusable = reuse && reuse.use_count() == 1;
+  if (reusable) {
+    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+      struct stat info {};
+      const bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
+      const long long length = regular ? static_cast<long long>(info.st_size) : -1;
+      bool read = false;
+      if (length > 0 && static_cast<unsigned long long>(length) == reuse->Size()) {
+        // The whole file and nothing more (it may have grown meanwhile).
+        uint8_t extra = 0;
+        read = std::fread(reuse->Data(), 1, reuse->Size(), f) == reuse->Size() &&
+               std::fread(&extra, 1, 1, f) == 0 && !std::ferror(f);
+      }
+      std::fclose(f);
+      if (read) return reuse;
+      // An empty file gives zeros below; any other goes the usual way.
+      if (length != 0) {
+        reuse = nullptr;
+        return LoadMapOrZero(path, size);
+      }
+    }
+    if (reuse->Size() == size) {
+      platform::DebugLog("Map file missing or empty, using zeros: " + path);
+      std::fill(reuse->Data(), reuse->Data() + size, uint8_t{0});
+      return reuse;
+    }
+  }
+  reuse = nullptr;
+  return LoadMapOrZero(path, size);
 }

@@ -1,5 +1,7 @@
 #include "generator/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -9,12 +11,20 @@
 
 namespace {
 
-int HardwareThreads() {
+// The CPUs the calling thread may run on (taskset, cgroup cpusets), read
+// anew each time; the hardware count when the mask cannot be read.
+int AffinityThreads() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return n;
+  }
   const unsigned n = std::thread::hardware_concurrency();
   return n == 0 ? 1 : static_cast<int>(n);
 }
 
-std::atomic<int> g_threads{0};  // 0: not set, use the hardware count
+std::atomic<int> g_threads{0};  // 0: not set, use the affinity count
 
 // One ParallelFor call. It lives on the caller's stack; the caller returns
 // only when every chunk is done and no worker holds the job any more.
@@ -119,7 +129,7 @@ void SetGeneratorThreads(int count) { g_threads.store(count > 0 ? count : 0); }
 
 int GeneratorThreads() {
   const int n = g_threads.load();
-  return n > 0 ? n : HardwareThreads();
+  return n > 0 ? n : AffinityThreads();
 }
 
 void ParallelFor(int32_t count, const std::function<void(int32_t, int32_t)>& body) {

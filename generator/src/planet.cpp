@@ -1,10 +1,43 @@
+// TPlanet's update: the GL-free work here, the objects and textures through
+// the planet's scene.
+
 #include "generator/planet.h"
+
+#include <utility>
 
 #include "generator/ini.h"
 #include "generator/byte_map.h"
 #include "generator/planet_name.h"
+#include "generator/planet_scene.h"
+#include "generator/ring_pixmap.h"
+#include "platform/clock.h"
+#include "platform/numeric.h"
 #include "platform/random.h"
 #include "platform/text.h"
+
+int32_t TPlanet::Generate() {
+  LoadPreset("Default", 0);
+  if (Scene) Scene->Build(*this);
+  return 0;
+}
+
+int32_t TPlanet::Update(int32_t newBaseMaps) {
+  CalcTime = platform::Millisecs();
+  UpdateMaps(newBaseMaps);
+  // The ring image draws no random numbers: made before the textures, the
+  // sequence is the same as where the rings' textures are made.
+  Ringmap = nullptr;
+  Ringmap = CreateRingPixmap(*this, 512, static_cast<float>(RingsDetail), 0.25f);
+  if (Scene) Scene->Refresh(*this);
+  FastUpdate();
+  CalcTime = platform::WrapAdd(platform::Millisecs(), -CalcTime);
+  return 0;
+}
+
+int32_t TPlanet::FastUpdate() {
+  if (Scene) Scene->ApplySwitches(*this);
+  return 0;
+}
 
 int32_t TPlanet::UpdateMaps(int32_t newBaseMaps) {
   if (newBaseMaps == 1 && SimpleBlend != 1) {
@@ -27,10 +60,9 @@ int32_t TPlanet::UpdateMaps(int32_t newBaseMaps) {
 
   const size_t size = LOD > 0 ? static_cast<size_t>(LOD) * static_cast<size_t>(LOD / 2) : 0;
   const std::string folder = "maps/" + std::to_string(LOD) + "/";
-  ClimateMap = nullptr;
-  ClimateMap = LoadMapOrZero(folder + ClimateStyle + ".raw", size);
-  CitiesMap = nullptr;
-  CitiesMap = LoadMapOrZero(folder + CityStyle + ".raw", size);
+  // Read into the banks of the last update when nobody else holds them.
+  ClimateMap = ReloadMapOrZero(std::move(ClimateMap), folder + ClimateStyle + ".raw", size);
+  CitiesMap = ReloadMapOrZero(std::move(CitiesMap), folder + CityStyle + ".raw", size);
 
   CreateNoiseMap();
   CreateHeightMap();

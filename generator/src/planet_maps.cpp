@@ -2,11 +2,19 @@
 // by column) exactly as the serial formulas do; rows are shared among the
 // worker threads. Passes that draw random numbers first count the draws of
 // every row (they depend only on heights), so that each row starts from the
-// generator state the serial order would have reached there.
+// generator state the serial order would have reached there; on one thread
+// they draw as they go.
+//
+// A map whose field alone holds it and whose size stays is rewritten in
+// place by the next pass (every cell is written, so nothing is cleared);
+// one that anybody else still holds is left to them and a new one is made.
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "generator/blend.h"
@@ -49,6 +57,27 @@ class MapView {
   const uint8_t* data_ = nullptr;
   std::vector<uint8_t> copy_;
 };
+
+// The field's bank, taken out of it, when nobody else holds it and it has
+// n bytes; else a new bank of n zero bytes (the old one is released).
+BankPtr TakeBank(BankPtr& field, size_t n) {
+  BankPtr old = std::move(field);
+  if (old && old.use_count() == 1 && old->Size() == n) return old;
+  old = nullptr;
+  return std::make_shared<Bank>(n);
+}
+
+// The same for a pixmap of the given size and format; null when Create
+// gives null.
+PixmapPtr TakePixmap(PixmapPtr& field, int32_t width, int32_t height, int format) {
+  PixmapPtr old = std::move(field);
+  if (old && old.use_count() == 1 && !old->PixelsShared() && old->Width() == width && old->Height() == height &&
+      old->Format() == format) {
+    return old;
+  }
+  old = nullptr;
+  return Pixmap::Create(width, height, format);
+}
 
 struct Extremes {
   int32_t min = 255, max = 0;
@@ -114,12 +143,12 @@ bool InByteRange(const TRamp& ramp) {
   return std::all_of(ramp.begin(), ramp.begin() + 256, [](int32_t v) { return v >= 0 && v <= 255; });
 }
 
-// One random double from a local generator state, exactly as
-// platform::RndDoubleFrom: two steps of the Park-Miller generator (inline
-// here because the colour and night passes draw per cell). For states
-// 0 .. 2^31 - 1 a step is s * 48271 mod (2^31 - 1), which the 64-bit form
-// gives with a shorter dependency chain than Schrage's; a negative state
-// (only reachable through SetRndState) takes Schrage's formula itself.
+// The passes draw u = Rnd(0, 1) from a local generator state and compare it
+// with a threshold, exactly as platform::RndDoubleFrom would: two steps of
+// the Park-Miller generator. For states 0 .. 2^31 - 1 a step is
+// s * 48271 mod (2^31 - 1), which the 64-bit form gives with a shorter
+// dependency chain than Schrage's; a negative state (only reachable through
+// SetRndState) takes Schrage's formula itself.
 inline int32_t NextState(int32_t s) {
   constexpr uint32_t kModulus = 2147483647u;
   if (s < 0) {
@@ -131,11 +160,38 @@ inline int32_t NextState(int32_t s) {
   if (r >= kModulus) r -= kModulus;
   return static_cast<int32_t>(r);
 }
-inline double NextDouble(int32_t& state) {
-  const int32_t s1 = NextState(state);
-  const int32_t s2 = NextState(s1);
+// s * a mod (2^31 - 1) for s in 0 .. 2^31 - 1 and a < 2^31 - 1.
+inline int32_t MulMod(int32_t s, uint32_t a) {
+  constexpr uint32_t kModulus = 2147483647u;
+  const uint64_t p = static_cast<uint64_t>(s) * a;
+  uint32_t r = static_cast<uint32_t>(p & kModulus) + static_cast<uint32_t>(p >> 31);
+  if (r >= kModulus) r -= kModulus;
+  return static_cast<int32_t>(r);
+}
+
+// u = ((s1 & 536870908) + (s2 & 536870904) / 2^27) / 2^29 is V / 2^56 with
+// the integer V = (s1 & 536870908) * 2^27 + (s2 & 536870904) < 2^56, every
+// step exact in doubles; so u > threshold exactly when V > the limit below.
+int64_t DrawLimit(double threshold) {
+  if (std::isnan(threshold)) return int64_t{1} << 56;  // never above
+  if (threshold < 0.0) return -1;                      // always above
+  if (threshold >= 1.0) return int64_t{1} << 56;
+  return static_cast<int64_t>(std::floor(threshold * 72057594037927936.0));  // * 2^56, exact
+}
+// Draws u and tells whether it is above the threshold of `limit`.
+inline bool DrawAbove(int32_t& state, int64_t limit) {
+  int32_t s1, s2;
+  if (state < 0) {
+    s1 = NextState(state);
+    s2 = NextState(s1);
+  } else {
+    // The second step straight from the state (48271^2 mod (2^31 - 1)), so
+    // that a run of draws waits on one product per draw, not two.
+    s1 = MulMod(state, 48271u);
+    s2 = MulMod(state, 182605794u);
+  }
   state = s2;
-  return ((s1 & 536870908) + (s2 & 536870904) / 134217728.0) / 536870912.0;
+  return (int64_t{s1 & 536870908} << 27) + (s2 & 536870904) > limit;
 }
 
 // One pixel of a night channel: the previous pixel's value darkened and
@@ -243,10 +299,9 @@ int32_t TPlanet::CreateNoiseMap() {
 }
 
 int32_t TPlanet::CreateHeightMap() {
-  HeightMap = nullptr;
   const int32_t W = std::max(LOD, 0), H = W / 2;
   const size_t n = static_cast<size_t>(W) * H;
-  auto height = std::make_shared<Bank>(n);
+  BankPtr height = TakeBank(HeightMap, n);
   const std::string folder = "maps/" + std::to_string(LOD) + "/";
   const BankPtr b1 = LoadMapOrZero(folder + BaseMapStyle1 + BaseMap1 + ".raw", n);
   const BankPtr b2 = LoadMapOrZero(folder + BaseMapStyle2 + BaseMap2 + ".raw", n);
@@ -264,18 +319,37 @@ int32_t TPlanet::CreateHeightMap() {
       const size_t row = static_cast<size_t>(y) * W;
       const uint8_t* r1 = base1.data() + row;
       const uint8_t* r2 = base2.data() + row;
-      for (int32_t x = 0; x < W; ++x) {
-        const int32_t e = 255 - r1[x];
-        int32_t v;
-        if (simple) {
-          v = BlendSoftLight(r2[x], e);
-        } else {
-          v = BlendSoftLight(BlendHardLight(255 - noise.data()[row + x], e), r2[x]);
+      uint8_t* dst = out + row;
+      if (simple) {
+        for (int32_t x = 0; x < W; ++x) {
+          const int32_t v = Clamp255(BlendSoftLight(r2[x], 255 - r1[x]));
+          local.Add(v);
+          dst[x] = static_cast<uint8_t>(v);
         }
-        v = Clamp255(v);
-        local.Add(v);
-        out[row + x] = static_cast<uint8_t>(v);
+        continue;
       }
+      // The blends of bytes without branches, so that the compiler can work
+      // on many cells at once: HardLight(a, e) = ((k * (e ^ m)) >> 7) ^ m
+      // with m = 255 for a >= 128, else 0, and k = a ^ m; SoftLight as
+      // written, its operands and every product staying within 0 .. 65025.
+      const uint8_t* noises = noise.data() + row;
+      const int32_t width = W;  // a local: the byte stores could alias W
+      uint32_t lo = 255, hi = 0;
+      for (int32_t x = 0; x < width; ++x) {
+        const uint32_t a = 255u - noises[x];
+        const uint32_t e = 255u - r1[x];
+        const uint32_t m = (a >> 7) * 255u;
+        const uint32_t light = (((a ^ m) * (e ^ m)) >> 7) ^ m;
+        const uint32_t b = r2[x];
+        const uint32_t multiply = (light * b) >> 8;
+        const uint32_t screen = 255u - (((255u - light) * (255u - b)) >> 8);
+        const uint32_t v = multiply + ((light * (screen - multiply)) >> 8);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        dst[x] = static_cast<uint8_t>(v);
+      }
+      local.Add(static_cast<int32_t>(lo));
+      local.Add(static_cast<int32_t>(hi));
     }
     std::lock_guard lock(extremes_mutex);
     extremes.Merge(local);
@@ -283,19 +357,18 @@ int32_t TPlanet::CreateHeightMap() {
 
   const std::array<uint8_t, 256> table = NormaliseTable(extremes.min, extremes.max);
   ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
-    for (size_t i = static_cast<size_t>(y_begin) * W; i < static_cast<size_t>(y_end) * W; ++i) {
-      out[i] = table[out[i]];
-    }
+    const uint8_t* levels = table.data();
+    const size_t end = static_cast<size_t>(y_end) * W;
+    for (size_t i = static_cast<size_t>(y_begin) * W; i < end; ++i) out[i] = levels[out[i]];
   });
   HeightMap = height;
   return 0;
 }
 
 int32_t TPlanet::CreateEmbossMap() {
-  EmbossMap = nullptr;
   const int32_t W = std::max(LOD, 0), H = W / 2;
   const size_t n = static_cast<size_t>(W) * H;
-  auto emboss = std::make_shared<Bank>(n);
+  BankPtr emboss = TakeBank(EmbossMap, n);
   const MapView height(HeightMap, n);
 
   // The result depends only on the difference of two heights, -255 .. 255.
@@ -321,10 +394,10 @@ int32_t TPlanet::CreateEmbossMap() {
       }
       const uint8_t* here = hm + static_cast<size_t>(y) * W;
       const uint8_t* below = hm + static_cast<size_t>(y + 1) * W;
-      for (int32_t x = 0; x < W; ++x) {
-        const int32_t x1 = x + 1 > W - 1 ? 0 : x + 1;
-        row[x] = table[static_cast<size_t>(below[x1] - here[x] + 255)];
-      }
+      const uint8_t* steps = table.data();
+      const int32_t last = W - 1;  // locals: the byte stores could alias captures
+      for (int32_t x = 0; x < last; ++x) row[x] = steps[below[x + 1] - here[x] + 255];
+      if (last >= 0) row[last] = steps[below[0] - here[last] + 255];  // the east edge wraps
     }
   });
   EmbossMap = emboss;
@@ -332,10 +405,9 @@ int32_t TPlanet::CreateEmbossMap() {
 }
 
 int32_t TPlanet::CreateColormap() {
-  ColorMap = nullptr;
   const int32_t W = std::max(LOD, 0), H = W / 2;
   const size_t n = static_cast<size_t>(W) * H;
-  PixmapPtr pixmap = Pixmap::Create(W, H, platform::kFormatRGB888);
+  PixmapPtr pixmap = TakePixmap(ColorMap, W, H, platform::kFormatRGB888);
   if (!pixmap) return 0;
   if (!ClimateMap || ClimateMap->Size() == 0) ClimateMap = std::make_shared<Bank>(n);
 
@@ -351,10 +423,14 @@ int32_t TPlanet::CreateColormap() {
   Bank* climate = ClimateMap.get();
   const bool climate_direct = climate->Size() == n;
   const bool serial = polar && !climate_direct;
+  // In order the draws simply follow each other; split among threads, each
+  // row starts from the state the rows before it leave.
+  const bool in_order = serial || std::min<int32_t>(GeneratorThreads(), H) <= 1;
 
   std::vector<int32_t> row_states;
   int32_t end_state = platform::RndState();
-  if (populated) {
+  int32_t carried_state = end_state;
+  if (populated && !in_order) {
     row_states =
         RowStates(CountInRange(height.data(), W, H, min_range, max_range), platform::RndState(), end_state);
   }
@@ -362,94 +438,197 @@ int32_t TPlanet::CreateColormap() {
   // The climate's last multiply has a second operand that depends on c only.
   std::array<int32_t, 256> albedo{};
   for (int32_t c = 0; c < 256; ++c) albedo[static_cast<size_t>(c)] = BlendLinearLight(PolarAlbedo, c);
+  const bool albedo_bytes = std::all_of(albedo.begin(), albedo.end(), [](int32_t v) { return v >= 0 && v <= 255; });
   const std::array<uint8_t, 65536>& burn = ColorBurnTable();
+  // ceil(2^32 / n): (x * that) >> 32 is exactly x div n for numerators and
+  // divisors below 2^16 (a burn of bytes divides at most 65280 by 1 .. 255).
+  std::array<uint64_t, 256> reciprocals{};
+  for (uint64_t d = 1; d < 256; ++d) reciprocals[d] = ((uint64_t{1} << 32) + d - 1) / d;
 
-  // With ramps in 0..255 the shading HardLight(ramp[h], e) and the polar tint
-  // Screen(climate ramp[t], v) take bytes to bytes: tables of all 65536
-  // operand pairs replace the per-cell arithmetic on large maps.
-  const bool tables = n >= 65536 * 4 && InByteRange(PlanetR) && InByteRange(PlanetG) && InByteRange(PlanetB) &&
-                      InByteRange(ClimateR) && InByteRange(ClimateG) && InByteRange(ClimateB);
-  std::vector<uint32_t> shaded;                   // index h << 8 | e: r | g << 8 | b << 16
-  std::array<std::vector<uint8_t>, 3> tinted;     // index t << 8 | v
-  if (tables) {
-    shaded.resize(65536);
-    for (auto& t : tinted) t.resize(65536);
-    ParallelFor(256, [&](int32_t a_begin, int32_t a_end) {
-      for (int32_t a = a_begin; a < a_end; ++a) {
-        const auto ua = static_cast<size_t>(a);
-        for (int32_t b = 0; b < 256; ++b) {
-          const size_t i = ua << 8 | static_cast<size_t>(b);
-          shaded[i] = static_cast<uint32_t>(BlendHardLight(PlanetR[ua], b)) |
-                      static_cast<uint32_t>(BlendHardLight(PlanetG[ua], b)) << 8 |
-                      static_cast<uint32_t>(BlendHardLight(PlanetB[ua], b)) << 16;
-          tinted[0][i] = static_cast<uint8_t>(BlendScreen(ClimateR[ua], b));
-          tinted[1][i] = static_cast<uint8_t>(BlendScreen(ClimateG[ua], b));
-          tinted[2][i] = static_cast<uint8_t>(BlendScreen(ClimateB[ua], b));
-        }
+  // With ramps in 0..255 the shading and the polar tint take bytes to bytes
+  // and lose their branches: HardLight(a, e) = ((k * (e ^ m)) >> 7) ^ m with
+  // m = 0 for a < 128, else 255, and k = a ^ m (at most 127, so the product's
+  // high bits never reach the flipped byte); Screen(a, v) =
+  // ((i * (v ^ 255)) >> 8) ^ 255 with i = 255 - a.
+  const bool bytes = InByteRange(PlanetR) && InByteRange(PlanetG) && InByteRange(PlanetB) &&
+                     InByteRange(ClimateR) && InByteRange(ClimateG) && InByteRange(ClimateB);
+  struct Shade {
+    uint32_t k[3], m[3];
+  };
+  std::array<Shade, 256> shade{};
+  std::array<std::array<uint32_t, 3>, 256> tint_inverse{};
+  if (bytes) {
+    const TRamp* planet_ramp[3] = {&PlanetR, &PlanetG, &PlanetB};
+    const TRamp* climate_ramp[3] = {&ClimateR, &ClimateG, &ClimateB};
+    for (size_t v = 0; v < 256; ++v) {
+      for (size_t ch = 0; ch < 3; ++ch) {
+        const auto a = static_cast<uint32_t>((*planet_ramp[ch])[v]);
+        shade[v].m[ch] = a < 128 ? 0u : 255u;
+        shade[v].k[ch] = a ^ shade[v].m[ch];
+        tint_inverse[v][ch] = 255u - static_cast<uint32_t>((*climate_ramp[ch])[v]);
       }
-    });
+    }
   }
 
   const auto do_rows = [&](int32_t y_begin, int32_t y_end) {
-    std::array<int32_t, 256> band_light{};
+    // Locals, not captures: the byte stores below could alias any captured
+    // value, which would then be reloaded per cell.
+    const bool use_bytes = bytes, is_polar = polar, is_populated = populated, ordered = in_order;
+    const int32_t lo = min_range, hi = max_range, width = W;
+    const int64_t above = DrawLimit(threshold);
+    const Shade* shades = shade.data();
+    const std::array<uint32_t, 3>* inverse = tint_inverse.data();
+    const uint8_t* burnt = burn.data();
+    const int32_t* albedos = albedo.data();
     const int32_t *pr = PlanetR.data(), *pg = PlanetG.data(), *pb = PlanetB.data();
     const int32_t *cr = ClimateR.data(), *cg = ClimateG.data(), *cb = ClimateB.data();
-    const uint8_t *tint_r = tinted[0].data(), *tint_g = tinted[1].data(), *tint_b = tinted[2].data();
+    std::array<int32_t, 256> band_light{};
+    // HardLight(band_light[c], h) as for the shading above, when the row's
+    // values are bytes.
+    std::array<uint32_t, 256> band_k{}, band_m{};
+    bool band_bytes = false;
+    const uint64_t* reciprocal = reciprocals.data();
+    int32_t state = ordered ? carried_state : 0;
+
+    // A row of bytes throughout (ramps, band, albedo, a climate map of the
+    // map's size): the per-cell work without its tests and clamps, which
+    // cannot change a byte.
+    const auto byte_row = [&]<bool kPolar, bool kPopulated>(const uint8_t* heights, const uint8_t* embosses,
+                                                             const uint8_t* lights, const uint8_t* noises,
+                                                             uint8_t* climates, uint8_t* out) {
+      const Shade* shading = shades;
+      const std::array<uint32_t, 3>* tints = inverse;
+      const uint32_t *k_of = band_k.data(), *m_of = band_m.data();
+      const uint64_t* reciprocal_of = reciprocal;
+      const int32_t* albedo_of = albedos;
+      const int32_t first = lo, last = hi, cells = width;
+      const int64_t limit = above;
+      int32_t st = state;
+      for (int32_t x = 0; x < cells; ++x) {
+        const uint32_t hgt = heights[x];
+        const uint32_t e = embosses[x];
+        uint32_t t = 0;
+        if constexpr (kPolar) {
+          const uint32_t c = climates[x];
+          const uint32_t n_value = noises[x];
+          const uint32_t m = m_of[c];
+          const uint32_t light = ((k_of[c] * (hgt ^ m)) >> 7) ^ m;
+          const auto q = static_cast<int32_t>((uint64_t{(255u - light) << 8} * reciprocal_of[n_value]) >> 32);
+          const auto burnt_value = static_cast<uint32_t>(n_value == 0 ? 0 : std::max(0, 255 - q));
+          t = (burnt_value * static_cast<uint32_t>(albedo_of[c])) >> 8;
+        }
+        const Shade& sh = shading[hgt];
+        uint32_t ur = ((sh.k[0] * (e ^ sh.m[0])) >> 7) ^ sh.m[0];
+        uint32_t ug = ((sh.k[1] * (e ^ sh.m[1])) >> 7) ^ sh.m[1];
+        uint32_t ub = ((sh.k[2] * (e ^ sh.m[2])) >> 7) ^ sh.m[2];
+        if constexpr (kPolar) {
+          const std::array<uint32_t, 3>& i = tints[t];
+          ur = ((i[0] * (ur ^ 255u)) >> 8) ^ 255u;
+          ug = ((i[1] * (ug ^ 255u)) >> 8) ^ 255u;
+          ub = ((i[2] * (ub ^ 255u)) >> 8) ^ 255u;
+        }
+        if constexpr (kPopulated) {
+          if (static_cast<int32_t>(hgt) >= first && static_cast<int32_t>(hgt) <= last) {
+            const uint32_t city = DrawAbove(st, limit) ? lights[x] : 0u;
+            ur = std::min(ur + city, 255u);
+            ug = std::min(ug + city, 255u);
+            ub = std::min(ub + city, 255u);
+          }
+        }
+        out[3 * x] = static_cast<uint8_t>(ur);
+        out[3 * x + 1] = static_cast<uint8_t>(ug);
+        out[3 * x + 2] = static_cast<uint8_t>(ub);
+        if constexpr (kPolar) climates[x] = static_cast<uint8_t>(t);
+      }
+      state = st;
+    };
+
     for (int32_t y = y_begin; y < y_end; ++y) {
-      const size_t row = static_cast<size_t>(y) * W;
+      const size_t row = static_cast<size_t>(y) * width;
       const uint8_t* heights = height.data() + row;
       const uint8_t* embosses = emboss.data() + row;
       const uint8_t* lights = cities.data() + row;
       const uint8_t* noises = noise.data() + row;
       uint8_t* climates = climate_direct ? climate->Data() + row : nullptr;
-      int32_t state = populated ? row_states[static_cast<size_t>(y)] : 0;
-      if (polar) {
+      if (is_populated && !ordered) state = row_states[static_cast<size_t>(y)];
+      if (is_polar) {
         // The latitude band depends on y only (0 north, 1.5 equator, 3 south);
         // it is not clamped.
         const float lat = Remap(static_cast<float>(y), 0.0f, static_cast<float>(H - 1), 0.0f, 3.0f);
         const int32_t band = lat < 1.5f ? platform::TruncToInt(Remap(lat, caps, 1.5f + caps, 255.0f, 0.0f))
                                         : platform::TruncToInt(Remap(lat, 1.5f - caps, 3.0f - caps, 0.0f, 255.0f));
-        for (int32_t c = 0; c < 256; ++c) band_light[static_cast<size_t>(c)] = BlendLinearLight(band, c);
+        band_bytes = true;
+        for (size_t c = 0; c < 256; ++c) {
+          band_light[c] = BlendLinearLight(band, static_cast<int32_t>(c));
+          const auto a = static_cast<uint32_t>(band_light[c]);
+          band_bytes = band_bytes && a < 256u;
+          band_m[c] = a < 128u ? 0u : 255u;
+          band_k[c] = a ^ band_m[c];
+        }
       }
       uint8_t* out = pixmap->Row(y);
+      if (use_bytes && (!is_polar || (climates && band_bytes && albedo_bytes))) {
+        if (is_polar && is_populated) {
+          byte_row.operator()<true, true>(heights, embosses, lights, noises, climates, out);
+        } else if (is_polar) {
+          byte_row.operator()<true, false>(heights, embosses, lights, noises, climates, out);
+        } else if (is_populated) {
+          byte_row.operator()<false, true>(heights, embosses, lights, noises, climates, out);
+        } else {
+          byte_row.operator()<false, false>(heights, embosses, lights, noises, climates, out);
+        }
+        continue;
+      }
       int32_t t = 0;
-      for (int32_t x = 0; x < W; ++x) {
+      for (int32_t x = 0; x < width; ++x) {
         const int32_t hgt = heights[x];
         const int32_t e = embosses[x];
-        if (polar) {
-          const int32_t c = climates ? climates[x] : PeekBank2D(climate, x, y, W, 0);
+        if (is_polar) {
+          const int32_t c = climates ? climates[x] : PeekBank2D(climate, x, y, width, 0);
           const int32_t n_value = noises[x];
-          t = BlendHardLight(band_light[static_cast<size_t>(c)], hgt);
-          t = static_cast<uint32_t>(t) < 256u ? burn[static_cast<size_t>(t) << 8 | static_cast<size_t>(n_value)]
-                                              : BlendColorBurn(t, n_value);
-          t = Clamp255(BlendMultiply(t, albedo[static_cast<size_t>(c)]));
+          if (band_bytes) {
+            const uint32_t m = band_m[static_cast<size_t>(c)];
+            const uint32_t light = ((band_k[static_cast<size_t>(c)] * (static_cast<uint32_t>(hgt) ^ m)) >> 7) ^ m;
+            // ColorBurn(light, n): 0 for n = 0, else Max(0, 255 - ((255 - light) << 8) div n).
+            const auto q = static_cast<int32_t>((uint64_t{(255u - light) << 8} * reciprocal[n_value]) >> 32);
+            t = n_value == 0 ? 0 : std::max(0, 255 - q);
+          } else {
+            t = BlendHardLight(band_light[static_cast<size_t>(c)], hgt);
+            t = static_cast<uint32_t>(t) < 256u ? burnt[static_cast<size_t>(t) << 8 | static_cast<size_t>(n_value)]
+                                                : BlendColorBurn(t, n_value);
+          }
+          t = Clamp255(BlendMultiply(t, albedos[c]));
         }
         int32_t r, g, b;
-        if (tables) {
-          const uint32_t rgb = shaded[static_cast<size_t>(hgt) << 8 | static_cast<size_t>(e)];
-          r = static_cast<int32_t>(rgb & 255);
-          g = static_cast<int32_t>(rgb >> 8 & 255);
-          b = static_cast<int32_t>(rgb >> 16);
-          if (polar) {
-            const size_t ti = static_cast<size_t>(t) << 8;
-            r = tint_r[ti | static_cast<size_t>(r)];
-            g = tint_g[ti | static_cast<size_t>(g)];
-            b = tint_b[ti | static_cast<size_t>(b)];
+        if (use_bytes) {
+          const Shade& s = shades[hgt];
+          const auto ue = static_cast<uint32_t>(e);
+          uint32_t ur = ((s.k[0] * (ue ^ s.m[0])) >> 7) ^ s.m[0];
+          uint32_t ug = ((s.k[1] * (ue ^ s.m[1])) >> 7) ^ s.m[1];
+          uint32_t ub = ((s.k[2] * (ue ^ s.m[2])) >> 7) ^ s.m[2];
+          if (is_polar) {
+            const std::array<uint32_t, 3>& i = inverse[t];
+            ur = ((i[0] * (ur ^ 255u)) >> 8) ^ 255u;
+            ug = ((i[1] * (ug ^ 255u)) >> 8) ^ 255u;
+            ub = ((i[2] * (ub ^ 255u)) >> 8) ^ 255u;
           }
+          r = static_cast<int32_t>(ur);
+          g = static_cast<int32_t>(ug);
+          b = static_cast<int32_t>(ub);
         } else {
           r = BlendHardLight(pr[hgt], e);
           g = BlendHardLight(pg[hgt], e);
           b = BlendHardLight(pb[hgt], e);
-          if (polar) {
+          if (is_polar) {
             r = BlendScreen(cr[t], r);
             g = BlendScreen(cg[t], g);
             b = BlendScreen(cb[t], b);
           }
         }
-        if (populated && min_range <= hgt && hgt <= max_range) {
+        if (is_populated && lo <= hgt && hgt <= hi) {
           // No branch on the draw itself: adding 0 changes nothing once
           // clamped.
-          const int32_t city = NextDouble(state) > threshold ? lights[x] : 0;
+          const int32_t city = DrawAbove(state, above) ? lights[x] : 0;
           r = BlendLinearDodge(r, city);
           g = BlendLinearDodge(g, city);
           b = BlendLinearDodge(b, city);
@@ -457,18 +636,20 @@ int32_t TPlanet::CreateColormap() {
         out[3 * x] = static_cast<uint8_t>(Clamp255(r));
         out[3 * x + 1] = static_cast<uint8_t>(Clamp255(g));
         out[3 * x + 2] = static_cast<uint8_t>(Clamp255(b));
-        if (polar) {
+        if (is_polar) {
           if (climates) {
             climates[x] = static_cast<uint8_t>(t);
           } else {
-            PokeBank2D(climate, t, x, y, W);
+            PokeBank2D(climate, t, x, y, width);
           }
         }
       }
     }
+    if (ordered) carried_state = state;
   };
-  if (serial) {
+  if (in_order) {
     do_rows(0, H);
+    if (populated) end_state = carried_state;
   } else {
     ParallelFor(H, do_rows);
   }
@@ -478,10 +659,9 @@ int32_t TPlanet::CreateColormap() {
 }
 
 int32_t TPlanet::CreateNightmap() {
-  NightMap = nullptr;
   const int32_t W = std::max(LOD, 0), H = W / 2;
   const size_t n = static_cast<size_t>(W) * H;
-  PixmapPtr pixmap = Pixmap::Create(W, H, platform::kFormatRGB888);
+  PixmapPtr pixmap = TakePixmap(NightMap, W, H, platform::kFormatRGB888);
   if (!pixmap) return 0;
   const MapView height(HeightMap, n), climate(ClimateMap, n), cities(CitiesMap, n);
   const double threshold = 1.0f - Population;
@@ -491,38 +671,18 @@ int32_t TPlanet::CreateNightmap() {
   const std::array<int32_t, 3> tint = {NightRGB[0], NightRGB[1], NightRGB[2]};
   const std::array<uint8_t, 65536>& darkness_of = DarknessTable();
 
-  // Per cell: the darkness term d and the city-light index, which needs the
-  // cell's random draw. One draw per cell in the population height range,
-  // whatever Population is.
-  int32_t end_state = platform::RndState();
-  const std::vector<int32_t> row_states =
-      RowStates(CountInRange(height.data(), W, H, min_range, max_range), platform::RndState(), end_state);
-  std::vector<uint8_t> darkness(n), light_index(n);
-  ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
-    const uint8_t* heights = height.data();
-    const uint8_t* climates = climate.data();
-    const uint8_t* lights = cities.data();
-    uint8_t* dark = darkness.data();
-    uint8_t* index = light_index.data();
-    for (int32_t y = y_begin; y < y_end; ++y) {
-      int32_t state = row_states[static_cast<size_t>(y)];
-      for (size_t i = static_cast<size_t>(y) * W; i < static_cast<size_t>(y + 1) * W; ++i) {
-        const int32_t hgt = heights[i];
-        const int32_t c = climates[i];
-        dark[i] = darkness_of[static_cast<size_t>(c) << 8 | static_cast<size_t>(hgt)];
-        int32_t idx = 0;
-        if (min_range <= hgt && hgt <= max_range) {
-          const bool lit = NextDouble(state) > threshold;
-          idx = lit && c < 128 ? BlendPinLight(lights[i], hgt) : 0;
-        }
-        index[i] = static_cast<uint8_t>(idx);
-      }
-    }
-  });
-  platform::SetRndState(end_state);
+  // One draw per cell in the population height range, whatever Population
+  // is.
+  const int32_t start_state = platform::RndState();
 
   if (Glowing == 1) {
-    // Every pixel is replaced by the glow of its height: nothing carries over.
+    // Every pixel is replaced by the glow of its height: nothing carries
+    // over and the draws are only counted.
+    uint64_t draws = 0;
+    for (int32_t count : CountInRange(height.data(), W, H, min_range, max_range)) {
+      draws += static_cast<uint64_t>(count);
+    }
+    platform::SetRndState(platform::RndJump(start_state, 2 * draws));
     ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
       for (int32_t y = y_begin; y < y_end; ++y) {
         const uint8_t* heights = height.data() + static_cast<size_t>(y) * W;
@@ -538,12 +698,110 @@ int32_t TPlanet::CreateNightmap() {
     return 0;
   }
 
+  if (std::min<int32_t>(GeneratorThreads(), H) <= 1) {
+    // In order, cell by cell: the draws follow each other and the three
+    // channels run side by side so that their chains overlap. The darkness
+    // term of a row comes first, many cells at once (bytes throughout:
+    // c - Multiply(c, h) is the difference, never negative).
+    int32_t state = start_state;
+    int32_t vr = 0, vg = 0, vb = 0;
+    const uint8_t* heights = height.data();
+    const uint8_t* climates = climate.data();
+    const uint8_t* lights = cities.data();
+    const int32_t lo = min_range, hi = max_range, kr = tint[0], kg = tint[1], kb = tint[2];
+    const int32_t *city_r = city_ramp[0], *city_g = city_ramp[1], *city_b = city_ramp[2];
+    const int64_t above = DrawLimit(threshold);
+    // Tints and city colours in 0..255 keep every value a byte: no clamps.
+    bool bytes = InByteRange(CitiesR) && InByteRange(CitiesG) && InByteRange(CitiesB);
+    for (int32_t k : tint) bytes = bytes && k >= 0 && k <= 255;
+    const std::unique_ptr<uint8_t[]> dark_row = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(W));
+    const auto rows = [&]<bool kBytes>() {
+      uint8_t* dark = dark_row.get();
+      const int32_t width = W;
+      for (int32_t y = 0; y < H; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        const uint8_t* hr = heights + row;
+        const uint8_t* cr = climates + row;
+        for (int32_t x = 0; x < width; ++x) {
+          const uint32_t c = cr[x];
+          const uint32_t a = c - ((c * hr[x]) >> 8);
+          const uint32_t m = (a * c) >> 8;
+          const uint32_t screen = 255u - (((255u - a) * (255u - c)) >> 8);
+          dark[x] = static_cast<uint8_t>(m + ((a * (screen - m)) >> 8));
+        }
+        uint8_t* out = pixmap->Row(y);
+        for (int32_t x = 0; x < width; ++x) {
+          const size_t i = row + static_cast<size_t>(x);
+          const int32_t hgt = heights[i];
+          const int32_t d = dark[x];
+          int32_t idx = 0;
+          if (lo <= hgt && hgt <= hi) {
+            const bool lit = DrawAbove(state, above);
+            idx = lit && climates[i] < 128 ? BlendPinLight(lights[i], hgt) : 0;
+          }
+          vr = NightStep(vr, d, kr, city_r[idx]);
+          vg = NightStep(vg, d, kg, city_g[idx]);
+          vb = NightStep(vb, d, kb, city_b[idx]);
+          if constexpr (kBytes) {
+            out[3 * x] = static_cast<uint8_t>(vr);
+            out[3 * x + 1] = static_cast<uint8_t>(vg);
+            out[3 * x + 2] = static_cast<uint8_t>(vb);
+          } else {
+            out[3 * x] = static_cast<uint8_t>(Clamp255(vr));
+            out[3 * x + 1] = static_cast<uint8_t>(Clamp255(vg));
+            out[3 * x + 2] = static_cast<uint8_t>(Clamp255(vb));
+          }
+        }
+      }
+    };
+    if (bytes) {
+      rows.operator()<true>();
+    } else {
+      rows.operator()<false>();
+    }
+    platform::SetRndState(state);
+    NightMap = pixmap;
+    return 0;
+  }
+
+  // Per cell: the darkness term d and the city-light index, which needs the
+  // cell's random draw; each row starts from the state the rows before it
+  // leave. Both arrays are written whole.
+  int32_t end_state = start_state;
+  const std::vector<int32_t> row_states =
+      RowStates(CountInRange(height.data(), W, H, min_range, max_range), start_state, end_state);
+  const std::unique_ptr<uint8_t[]> darkness = std::make_unique_for_overwrite<uint8_t[]>(n);
+  const std::unique_ptr<uint8_t[]> light_index = std::make_unique_for_overwrite<uint8_t[]>(n);
+  const int64_t limit = DrawLimit(threshold);
+  ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
+    const uint8_t* heights = height.data();
+    const uint8_t* climates = climate.data();
+    const uint8_t* lights = cities.data();
+    uint8_t* dark = darkness.get();
+    uint8_t* index = light_index.get();
+    for (int32_t y = y_begin; y < y_end; ++y) {
+      int32_t state = row_states[static_cast<size_t>(y)];
+      for (size_t i = static_cast<size_t>(y) * W; i < static_cast<size_t>(y + 1) * W; ++i) {
+        const int32_t hgt = heights[i];
+        const int32_t c = climates[i];
+        dark[i] = darkness_of[static_cast<size_t>(c) << 8 | static_cast<size_t>(hgt)];
+        int32_t idx = 0;
+        if (min_range <= hgt && hgt <= max_range) {
+          const bool lit = DrawAbove(state, limit);
+          idx = lit && c < 128 ? BlendPinLight(lights[i], hgt) : 0;
+        }
+        index[i] = static_cast<uint8_t>(idx);
+      }
+    }
+  });
+  platform::SetRndState(end_state);
+
   // Runs channel ch of row y from pixel `from` to `to` (exclusive) starting
   // with `value`, writing the pixels; returns the last value.
   const auto run = [&](size_t ch, int32_t y, int32_t from, int32_t to, int32_t value) {
     const size_t row = static_cast<size_t>(y) * W;
-    const uint8_t* d = darkness.data() + row;
-    const uint8_t* idx = light_index.data() + row;
+    const uint8_t* d = darkness.get() + row;
+    const uint8_t* idx = light_index.get() + row;
     const int32_t* city = city_ramp[ch];
     const int32_t k = tint[ch];
     uint8_t* out = pixmap->Row(y) + ch;
@@ -564,13 +822,13 @@ int32_t TPlanet::CreateNightmap() {
   bool monotone = InByteRange(CitiesR) && InByteRange(CitiesG) && InByteRange(CitiesB);
   for (int32_t k : tint) monotone = monotone && k >= 0 && k <= 255;
 
-  if (!monotone || GeneratorThreads() <= 1) {
+  if (!monotone) {
     // In order; the three channels side by side so that their chains overlap.
     int32_t vr = 0, vg = 0, vb = 0;
     for (int32_t y = 0; y < H; ++y) {
       const size_t row = static_cast<size_t>(y) * W;
-      const uint8_t* d = darkness.data() + row;
-      const uint8_t* idx = light_index.data() + row;
+      const uint8_t* d = darkness.get() + row;
+      const uint8_t* idx = light_index.get() + row;
       uint8_t* out = pixmap->Row(y);
       for (int32_t x = 0; x < W; ++x) {
         vr = NightStep(vr, d[x], tint[0], city_ramp[0][idx[x]]);
@@ -591,8 +849,8 @@ int32_t TPlanet::CreateNightmap() {
   ParallelFor(H, [&](int32_t y_begin, int32_t y_end) {
     for (int32_t y = y_begin; y < y_end; ++y) {
       const size_t row = static_cast<size_t>(y) * W;
-      const uint8_t* d = darkness.data() + row;
-      const uint8_t* idx = light_index.data() + row;
+      const uint8_t* d = darkness.get() + row;
+      const uint8_t* idx = light_index.get() + row;
       for (size_t ch = 0; ch < 3; ++ch) {
         const int32_t* city = city_ramp[ch];
         const int32_t k = tint[ch];
@@ -636,10 +894,9 @@ int32_t TPlanet::CreateNightmap() {
 }
 
 int32_t TPlanet::CreateNightmapMolten() {
-  NightMap = nullptr;
   const int32_t W = std::max(LOD, 0), H = W / 2;
   const size_t n = static_cast<size_t>(W) * H;
-  PixmapPtr pixmap = Pixmap::Create(W, H, platform::kFormatRGB888);
+  PixmapPtr pixmap = TakePixmap(NightMap, W, H, platform::kFormatRGB888);
   if (!pixmap) return 0;
   const MapView height(HeightMap, n), emboss(EmbossMap, n);
   // The first step, ColorBurn(p, p), depends on the height only.

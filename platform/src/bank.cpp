@@ -1,5 +1,7 @@
 #include "platform/bank.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -48,6 +50,11 @@ BankPtr Bank::Load(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return nullptr;
   auto bank = std::make_shared<Bank>();
+  // Room for a regular file at once: no regrowth and recopying on the way.
+  struct stat info {};
+  if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bank->bytes_.reserve(static_cast<size_t>(info.st_size));
+  }
   uint8_t chunk[65536];
   size_t n;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {

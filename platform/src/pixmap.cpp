@@ -4,6 +4,7 @@
 #include "platform/pixmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/numeric.h"
@@ -100,12 +101,34 @@ bool FormatHasAlpha(int format) {
 }
 
 PixmapPtr Pixmap::Create(int width, int height, int format) {
+  return Make(width, height, format, true);
+}
+
+PixmapPtr Pixmap::CreateForOverwrite(int width, int height, int format) {
+  return Make(width, height, format, false);
+}
+
+PixmapPtr Pixmap::Make(int width, int height, int format, bool zeroed) {
   const int bpp = platform::BytesPerPixel(format);
   if (width <= 0 || height <= 0 || bpp == 0) return nullptr;
   const int64_t pitch = (int64_t{width} * bpp + 3) / 4 * 4;
   if (pitch * height > kMaxImageBytes) return nullptr;
+  const auto bytes = static_cast<size_t>(pitch * height);
   PixmapPtr p(new Pixmap());
-  p->storage_ = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(pitch * height));
+  if (zeroed) {
+    p->storage_ = std::make_shared<uint8_t[]>(bytes);
+  } else {
+    p->storage_ = std::make_shared_for_overwrite<uint8_t[]>(bytes);
+    // The padding is never written by the pixel loops; zeroed, every byte of
+    // the pixmap is defined once its pixels are.
+    const int64_t used = int64_t{width} * bpp;
+    if (used < pitch) {
+      for (int y = 0; y < height; ++y) {
+        std::memset(p->storage_.get() + static_cast<size_t>(y) * static_cast<size_t>(pitch) + used, 0,
+                    static_cast<size_t>(pitch - used));
+      }
+    }
+  }
   p->width_ = width;
   p->height_ = height;
   p->pitch_ = static_cast<int>(pitch);
@@ -151,7 +174,7 @@ PixmapPtr Pixmap::Window(int x, int y, int width, int height) {
 }
 
 PixmapPtr Pixmap::Copy() const {
-  PixmapPtr c = Create(width_, height_, format_);
+  PixmapPtr c = CreateForOverwrite(width_, height_, format_);
   const size_t row_bytes = static_cast<size_t>(width_) * BytesPerPixel();
   for (int y = 0; y < height_; ++y) std::memcpy(c->Row(y), Row(y), row_bytes);
   return c;
@@ -159,7 +182,7 @@ PixmapPtr Pixmap::Copy() const {
 
 PixmapPtr Pixmap::Convert(int format) const {
   if (format == format_) return Copy();
-  PixmapPtr c = Create(width_, height_, format);
+  PixmapPtr c = CreateForOverwrite(width_, height_, format);
   if (!c) return nullptr;
   const int sb = BytesPerPixel();
   const int db = c->BytesPerPixel();
@@ -173,7 +196,19 @@ PixmapPtr Pixmap::Convert(int format) const {
       continue;
     }
     if (format == kFormatRGBA8888 && format_ == kFormatRGB888) {
-      for (int x = 0; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
+      int x = 0;
+      if constexpr (std::endian::native == std::endian::little) {
+        // Four bytes a pixel in one move, the fourth (the next pixel's red)
+        // replaced by alpha; the row's last pixel, whose fourth byte may lie
+        // past the pixels, goes byte by byte below.
+        for (; x + 1 < width_; ++x, s += 3, d += 4) {
+          uint32_t v;
+          std::memcpy(&v, s, 4);
+          v |= 0xFF000000u;
+          std::memcpy(d, &v, 4);
+        }
+      }
+      for (; x < width_; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255;
       continue;
     }
     for (int x = 0; x < width_; ++x, s += sb, d += db) EncodePixel(d, format, DecodePixel(s, format_));
@@ -182,7 +217,7 @@ PixmapPtr Pixmap::Convert(int format) const {
 }
 
 PixmapPtr Pixmap::Resize(int width, int height) const {
-  PixmapPtr r = Create(width, height, format_);
+  PixmapPtr r = CreateForOverwrite(width, height, format_);
   if (!r) return nullptr;
   const int bpp = BytesPerPixel();
   // Halving both sides (every mipmap level) takes each 2 x 2 block with the
@@ -229,7 +264,7 @@ PixmapPtr Pixmap::Resize(int width, int height) const {
 
 PixmapPtr Pixmap::MaskColor(uint32_t rgb) const {
   const uint32_t key = rgb & 0xFFFFFFu;
-  PixmapPtr m = Create(width_, height_, kFormatRGBA8888);
+  PixmapPtr m = CreateForOverwrite(width_, height_, kFormatRGBA8888);
   for (int y = 0; y < height_; ++y) {
     for (int x = 0; x < width_; ++x) {
       const uint32_t c = ReadPixel(x, y) & 0xFFFFFFu;

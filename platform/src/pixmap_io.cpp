@@ -15,6 +15,8 @@
 
 #include "platform/pixmap.h"
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -96,7 +98,7 @@ PixmapPtr LoadPng(const uint8_t* data, size_t size) {
   PngHeader h{};
   if (!PngReadHeader(png, info, &h)) return nullptr;
   if (h.width > kMaxSide || h.height > kMaxSide) return nullptr;
-  PixmapPtr p = Pixmap::Create(static_cast<int>(h.width), static_cast<int>(h.height), h.format);
+  PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height), h.format);
   if (!p) return nullptr;
   std::vector<png_bytep> rows(h.height);
   for (uint32_t y = 0; y < h.height; ++y) rows[y] = p->Row(static_cast<int>(y));
@@ -165,7 +167,7 @@ PixmapPtr LoadJpeg(const uint8_t* data, size_t size) {
   const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
   if (width > kMaxSide || height > kMaxSide) return nullptr;
   const int format = cinfo.out_color_space == JCS_GRAYSCALE ? kFormatI8 : kFormatRGB888;
-  PixmapPtr p = Pixmap::Create(static_cast<int>(width), static_cast<int>(height), format);
+  PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(width), static_cast<int>(height), format);
   // The decoder writes output_components bytes per pixel into the rows.
   if (!p || cinfo.output_components != p->BytesPerPixel()) return nullptr;
   std::vector<JSAMPROW> rows(height);
@@ -277,7 +279,7 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
     }
   }
 
-  PixmapPtr p = Pixmap::Create(static_cast<int>(width), static_cast<int>(height),
+  PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(width), static_cast<int>(height),
                                alpha ? kFormatRGBA8888 : kFormatRGB888);
   if (!p) return nullptr;
   const int bytes = p->BytesPerPixel();
@@ -340,15 +342,8 @@ PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size) {
 }
 
 PixmapPtr LoadPixmap(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
   std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return nullptr;
+  if (!ReadFileBytes(path, &bytes)) return nullptr;
   return LoadPixmapFromMemory(bytes.data(), bytes.size());
 }
 

@@ -16,6 +16,7 @@
 #include "app/minimap.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
 #include "platform/input_state.h"
@@ -119,6 +120,7 @@ class AppLogicTest : public ::testing::Test {
 
     CurrentPlanet = std::make_shared<TPlanet>();
     TPlanet& p = *CurrentPlanet;
+    p.Scene = std::make_shared<EnginePlanetScene>();
     p.Seed = 7;
     p.LOD = 1024;
     p.Preset = "Temperate";

@@ -279,6 +279,34 @@ TEST_F(EntityTest, FreeEntityFreesDescendantsAndSurvivesAListWalk) {
   EXPECT_TRUE(TEntity::entity_list.IsEmpty());
 }
 
+TEST_F(EntityTest, FreeEntityLeavesTheListsItIsInAfterMovesAndCopies) {
+  // An entity moved to another parent, a copy, and a camera-free mix of
+  // roots and children: each leaves exactly its own places.
+  TPivotPtr a = TPivot::CreatePivot(nullptr);
+  TPivotPtr b = TPivot::CreatePivot(nullptr);
+  TPivotPtr moved = TPivot::CreatePivot(a.get());
+  TPivotPtr stays = TPivot::CreatePivot(a.get());
+  moved->EntityParent(b.get(), 0);
+  TEntityPtr copy = stays->CopyEntity(b.get());
+  ASSERT_EQ(a->CountChildren(), 1);
+  ASSERT_EQ(b->CountChildren(), 2);
+  ASSERT_EQ(TEntity::entity_list.Count(), 5);
+
+  moved->FreeEntity();
+  EXPECT_EQ(b->CountChildren(), 1);
+  EXPECT_EQ(b->GetChild(1), copy);
+  EXPECT_EQ(a->GetChild(1), stays);
+  EXPECT_FALSE(TEntity::entity_list.Contains(moved.get()));
+  moved->FreeEntity();  // twice: nothing more happens
+  EXPECT_EQ(TEntity::entity_list.Count(), 4);
+
+  a->FreeEntity();  // with `stays`
+  EXPECT_EQ(TEntity::entity_list.Count(), 2);
+  EXPECT_TRUE(TEntity::entity_list.Contains(b.get()) && TEntity::entity_list.Contains(copy.get()));
+  b->FreeEntity();  // with the copy
+  EXPECT_TRUE(TEntity::entity_list.IsEmpty());
+}
+
 TEST_F(EntityTest, CopyEntityGivesParentTimesLocalMatrices) {
   TPivotPtr p = TPivot::CreatePivot(nullptr);
   p->PositionEntity(10, 0, 0, 0);

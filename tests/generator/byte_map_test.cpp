@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/byte_map.h"
@@ -213,6 +216,44 @@ TEST(ByteMap, MissingOrEmptyMapFileBecomesZerosWithOneLogLine) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("maps/512/nothing.raw"), std::string::npos);
   EXPECT_NE(lines[1].find("maps/512/empty.raw"), std::string::npos);
+}
+
+// Reloading gives what loading gives; the old bank is reused only when
+// nobody else holds it and the result has its size.
+TEST(ByteMap, ReloadingReadsIntoTheOldBankOnlyWhenNobodyElseHoldsIt) {
+  gentest::ScratchDir dir;
+  gentest::WriteBytes("four.raw", {1, 2, 3, 4});
+  gentest::WriteBytes("two.raw", {7, 8});
+  gentest::WriteBytes("empty.raw", {});
+  struct Case {
+    const char* file;
+    size_t old_size;
+    bool shared;
+    std::vector<uint8_t> bytes;
+    bool same_bank;
+  } cases[] = {
+      {"four.raw", 4, false, {1, 2, 3, 4}, true},
+      {"four.raw", 4, true, {1, 2, 3, 4}, false},   // held elsewhere
+      {"four.raw", 3, false, {1, 2, 3, 4}, false},  // another size
+      {"two.raw", 4, false, {7, 8}, false},         // a short file is kept as it is
+      {"missing.raw", 4, false, {0, 0, 0, 0}, true},
+      {"empty.raw", 4, false, {0, 0, 0, 0}, true},
+      {"missing.raw", 4, true, {0, 0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.file << " " << c.old_size << (c.shared ? " shared" : ""));
+    auto old = std::make_shared<Bank>(c.old_size);
+    std::fill(old->Data(), old->Data() + old->Size(), uint8_t{99});
+    const std::weak_ptr<Bank> old_bank = old;  // an address alone could be reused
+    const BankPtr holder = c.shared ? old : nullptr;
+    const BankPtr got = ReloadMapOrZero(std::move(old), c.file, 4);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(std::vector<uint8_t>(got->Data(), got->Data() + got->Size()), c.bytes);
+    EXPECT_EQ(got == old_bank.lock(), c.same_bank);
+    if (holder) {
+      EXPECT_EQ(holder->PeekByte(0), 99);  // untouched
+    }
+  }
 }
 
 TEST(ByteMap, CountBaseMapsStopsAtTheFirstGap) {

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <map>
 
+#include "engine/image_cache.h"
+#include "generator/engine_planet_scene.h"
+#include "generator/planet_images.h"
 #include "generator/pixmap_texture.h"
 #include "generator/render_frame.h"
 #include "platform/text.h"
@@ -213,6 +216,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 TEST_F(PlanetSceneTest, TexturesFromPixmapsDrawAtTheirPlacesInTheSequence) {
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   int32_t state = platform::RndState();
@@ -307,6 +311,28 @@ TEST_F(PlanetSceneTest, TheCloudsAndTheirShadowAreTwoLoadsOfOneImage) {
   EXPECT_EQ(shadow->blend, 2);
 }
 
+TEST_F(PlanetSceneTest, TheImagesDecodedAheadAreThoseTheFirstPlanetLoads) {
+  // Every preset: decoded ahead, Generate and the first update decode
+  // nothing more, and nothing decoded ahead stays unused.
+  for (const char* preset : {"Temperate", "Saturn", "Moon", "Deathstar"}) {
+    SCOPED_TRACE(preset);
+    TImageCache::Clear();
+    ResetEngine();
+    const int32_t started = PrefetchStartImages(preset, {{"textures/milkyway/stars.png", 10}}, 0);
+    EXPECT_GE(started, 6);
+    const int64_t decodes = TImageCache::Decodes();
+    auto planet = std::make_shared<TPlanet>();
+    planet->Scene = std::make_shared<EnginePlanetScene>();
+    planet->Seed = 7;
+    planet->LOD = 512;
+    planet->Generate();
+    planet->LoadPreset(preset, 1);
+    ASSERT_TRUE(LoadTexture("textures/milkyway/stars.png", 10));
+    EXPECT_EQ(TImageCache::Decodes(), decodes + started);
+  }
+  TImageCache::Clear();
+}
+
 TEST_F(PlanetSceneTest, TheRingIsRewrittenWholeWithTheSegmentsItWasBuiltWith) {
   // "Default" has 32 segments: the ring is built of min(4 x 32, 360) = 128
   // quads, and every update must place all of them round the full circle.
@@ -370,6 +396,7 @@ TEST_F(PlanetSceneTest, ASphereDetailOutsideTheBuildersRangeIsClamped) {
     SCOPED_TRACE(c.detail);
     World world(std::string("[Default]\r\nPlanetDetail=") + c.detail + "\r\n", kAllTextures);
     TPlanet planet;
+    planet.Scene = std::make_shared<EnginePlanetScene>();
     planet.Seed = 7;
     planet.LOD = 512;
     planet.Generate();
@@ -398,6 +425,7 @@ TEST_F(PlanetSceneTest, AMissingTextureLeavesAPlanetWithoutThatLayer) {
   platform::SetDebugLogSink([&](const std::string& line) { log += line + "\n"; });
 
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   planet->Generate();
@@ -448,6 +476,7 @@ TEST_F(PlanetSceneTest, AMissingTextureLeavesAPlanetWithoutThatLayer) {
 TEST_F(PlanetSceneTest, WithoutAnyTexturesThePlanetStillShowsItsMaps) {
   World world("[Default]\r\n", {});
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 512;
   planet->Generate();

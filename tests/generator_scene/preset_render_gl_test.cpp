@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "generator/engine_planet_scene.h"
 #include "scene_gl_support.h"
 
 namespace {
@@ -60,6 +61,7 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
   std::filesystem::create_directories(out / "small");
 
   auto planet = std::make_shared<TPlanet>();
+  planet->Scene = std::make_shared<EnginePlanetScene>();
   planet->Seed = 7;
   planet->LOD = 1024;
   planet->Generate();

@@ -18,6 +18,7 @@
 #include "engine/gl.h"
 #include "engine/global.h"
 #include "engine/light.h"
+#include "generator/engine_planet_scene.h"
 #include "generator/noise.h"
 #include "generator/option_switches.h"
 #include "generator/planet.h"
@@ -77,6 +78,7 @@ class SceneGlTest : public ::testing::Test {
   // The planet the programs start with: seed 7, level 1024, "Temperate".
   std::shared_ptr<TPlanet> StartPlanet() {
     auto planet = std::make_shared<TPlanet>();
+    planet->Scene = std::make_shared<EnginePlanetScene>();
     planet->Seed = 7;
     planet->LOD = 1024;
     planet->Generate();

@@ -188,6 +188,26 @@ TEST(PixmapTest, CopyOfAWindowIsRepackedAndIndependent) {
   EXPECT_NE(parent->ReadPixel(2, 1), 0u);
 }
 
+TEST(PixmapTest, ConvertKeepsEachPixelOfAVariedPictureInPlace) {
+  // Neighbours that all differ, rows padded (5 x 3 bytes), a window of a
+  // wider picture: every target pixel is its own source pixel.
+  for (int from : {platform::kFormatRGB888, platform::kFormatI8, platform::kFormatBGR888}) {
+    const auto wide = platform::Pixmap::Create(7, 3, from);
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 7; ++x) wide->WritePixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 0x231507 + y * 0x0B3D61));
+    }
+    for (const auto& source : {wide, wide->Window(1, 0, 5, 3)}) {
+      const auto rgba = source->Convert(platform::kFormatRGBA8888);
+      ASSERT_TRUE(rgba);
+      for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < source->Width(); ++x) {
+          EXPECT_EQ(rgba->ReadPixel(x, y), source->ReadPixel(x, y)) << from << " at " << x << ", " << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(PixmapTest, ConvertMapsEveryPixelBetweenFormats) {
   // Each case fills a 3 x 2 source (rows padded for the 1- and 3-byte
   // formats) with one pixel and expects that pixel in every target pixel.

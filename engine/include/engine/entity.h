@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/brush.h"
@@ -296,6 +297,13 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
  private:
   static TMatrix tform_point_mat_;
   static TMatrix tform_vector_mat_;
+  // Where this entity stands in entity_list and in its parent's child_list,
+  // so that FreeEntity leaves both without walking them.
+  std::weak_ptr<TLink<TEntity>> entity_link_;
+  std::weak_ptr<TLink<TEntity>> parent_link_;
+  // Takes the entity out of the list `link_ref` stands in and forgets the
+  // link; false when it stands in none.
+  bool Unlink(std::weak_ptr<TLink<TEntity>>& link_ref);
 };
 
 template <class T>
@@ -321,5 +329,8 @@ int TEntity::EntityListAdd(TList<T>& list) {
     if (!l) l = list.AddFirst(self);
   }
   link = l;
+  if constexpr (std::is_same_v<T, TEntity>) {
+    if (&list == &entity_list) entity_link_ = l;
+  }
   return 0;
 }

@@ -18,6 +18,7 @@
 
 class TBrush;
 class TTexture;
+struct TPreparedImage;
 using TTexturePtr = std::shared_ptr<TTexture>;
 
 class TTextureFilter {
@@ -147,6 +148,8 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   TTexturePtr TexInList() const;
   // ORs in the flags of every filter whose text occurs in `file`. Returns 0.
   int FilterFlags();
+  // `flags` with the flags of every filter whose text occurs in `file`.
+  static int FilterFlagsOf(const std::string& file, int flags);
   // The pixmap resized to power-of-two sides, or itself when they already
   // are. Null for a null pixmap or when the resize cannot be made.
   static platform::PixmapPtr AdjustPixmap(const platform::PixmapPtr& p);
@@ -159,20 +162,40 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // none).
   unsigned int GLName(int frame) const;
 
-  // Shared by the file and pixmap loaders: takes a freshly loaded image,
-  // converts it to RGBA, applies flags 2 and 4, stores it in `pixmap` and
-  // uploads `count` frames from `first` (frame sizes 0 = whole image).
-  // Returns 0.
+  // Used by the pixmap loaders: takes a freshly made image, converts it to
+  // RGBA, applies flags 2 and 4, stores it in `pixmap` and uploads `count`
+  // frames from `first` (frame sizes 0 = whole image). Returns 0.
   int PrepareFrames(const platform::PixmapPtr& image, int frame_w, int frame_h, int first,
                     int count);
   // The same for the six faces of a cube-map strip. Returns 0.
   int PrepareCubeFaces(const platform::PixmapPtr& image);
+  // Uploads `count` frames from `first` of the prepared `pixmap`, as
+  // PrepareFrames does after its preparation. With `cached` (the kept image
+  // that `pixmap` shows) the whole image as one frame uploads the levels
+  // kept with it. Returns 0.
+  int UploadFrames(int frame_w, int frame_h, int first, int count, TPreparedImage* cached);
+  // Uploads the six faces of the prepared `pixmap` into one new cube map.
+  // Returns 0.
+  int UploadCubeFaces();
 
+  // The image converted to RGBA with flag 2 (alpha from grey, unless it has
+  // alpha) and then flag 4 (black mask) applied; the image itself when it is
+  // RGBA and neither applies. Null for a null image or a failed conversion.
+  static platform::PixmapPtr PrepareImage(const platform::PixmapPtr& image, int flags);
   // Uploads an RGBA pixmap to the bound `target` at level 0 and, with
   // `mipmap`, each level halved from the one before down to 1 x 1.
-  // Returns the last level uploaded.
+  // Returns the last level uploaded (0 for a null pixmap).
   static int UploadPixmap(const platform::PixmapPtr& p, unsigned int target, bool mipmap);
+  // The levels UploadPixmap uploads: `p`, then with `mipmap` each halved
+  // from the one before down to 1 x 1 (ending early when a resize fails).
+  // Empty for a null pixmap.
+  static std::vector<platform::PixmapPtr> MipmapLevels(const platform::PixmapPtr& p, bool mipmap);
+  // Uploads level i of the bound `target` from levels[i]. Returns the last
+  // level uploaded (0 for none).
+  static int UploadLevels(const std::vector<platform::PixmapPtr>& levels, unsigned int target);
 
  private:
-  static platform::PixmapPtr PrepareImage(const platform::PixmapPtr& image, int flags);
+  // A pixmap object of a texture's own showing the pixels of a kept image,
+  // which stay shared.
+  static platform::PixmapPtr OwnView(const platform::PixmapPtr& shared);
 };

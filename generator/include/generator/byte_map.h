@@ -72,3 +72,8 @@ int32_t CountBaseMaps(const std::string& style, int32_t lod);
 // (a file of another size is kept; reads wrap), or, when the file is missing
 // or empty, `size` zero bytes and one debug log line naming the file.
 platform::BankPtr LoadMapOrZero(const std::string& path, size_t size);
+
+// The same result, read into `reuse` (no new bank, nothing cleared first)
+// when nobody else holds that bank and it has the size the result will have;
+// otherwise `reuse` is released and a new bank is made.
+platform::BankPtr ReloadMapOrZero(platform::BankPtr reuse, const std::string& path, size_t size);

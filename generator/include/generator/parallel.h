@@ -7,7 +7,9 @@
 #include <functional>
 
 // Number of threads the map passes use. Default (and any value <= 0): the
-// hardware concurrency (1 when unknown); 1 runs everything on the caller.
+// number of CPUs the calling thread may run on (its CPU affinity, so a
+// process started under taskset uses only its cores), else the hardware
+// concurrency, at least 1; 1 runs everything on the caller.
 void SetGeneratorThreads(int count);
 int GeneratorThreads();
 

@@ -3,10 +3,10 @@
 // ramps, name, generation time, maps, and the engine objects that show it.
 //
 // This core computes everything that needs no graphics: the preset, the
-// ramps, the name and the maps. Generate, Update and FastUpdate build and
-// change the engine objects; they are declared here and defined by the
-// generator's scene library (a program that links the core alone must
-// define them itself).
+// ramps, the name, the maps and the ring image. Generate, Update and
+// FastUpdate hand the objects and textures that show the planet to its
+// Scene (the engine's comes from the generator's scene library); a planet
+// without a scene builds its maps only.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "platform/bank.h"
 #include "platform/pixmap.h"
 
+class PlanetScene;
 class TMesh;
 class TPivot;
 class TTexture;
@@ -36,25 +37,32 @@ class TPlanet {
   // numbers become empty. update = 1 then calls Update(0). Returns 0.
   int32_t LoadPreset(const std::string& name, int32_t update);
 
-  // Scene library: builds the engine objects once (loads "Default" first).
+  // Loads "Default", then has the Scene build its objects once (nothing
+  // more without a scene). Returns 0.
   int32_t Generate();
-  // Scene library: regenerates ramps, name, maps (UpdateMaps), textures and
-  // object colours; newBaseMaps = 1 draws new base-map numbers.
+  // Regenerates ramps, name and maps (UpdateMaps) and the ring image, then
+  // has the Scene remake its textures and colours, then FastUpdate; CalcTime
+  // becomes the milliseconds it took. newBaseMaps = 1 draws new base-map
+  // numbers. Returns 0.
   int32_t Update(int32_t newBaseMaps);
-  // Scene library: applies the option switches to the engine objects.
+  // Has the Scene apply the option switches (nothing without one). Returns 0.
   int32_t FastUpdate();
 
   // The map part of Update, in its order and with its random draws: new
   // base-map numbers (newBaseMaps = 1 and SimpleBlend <> 1), the three ramps
   // from "config/palette.ini", the name, the climate and city maps from
-  // "maps/<LOD>/", then the noise, height, emboss, colour and night maps.
+  // "maps/<LOD>/" (read into the last update's banks when only the fields
+  // hold them), then the noise, height, emboss, colour and night maps.
   // Returns 0.
   int32_t UpdateMaps(int32_t newBaseMaps);
 
   // The map passes; each replaces its field (the colour map also rewrites
-  // ClimateMap with the climate index when PolarAlbedo > 0). They run on
-  // GeneratorThreads() threads with byte-identical results and the same
-  // random draws as one thread. Missing input maps read as zeros. Return 0.
+  // ClimateMap with the climate index when PolarAlbedo > 0). A map that only
+  // its field holds and whose size stays is rewritten in place; one that
+  // anybody else still holds keeps its contents and a new one is made. They
+  // run on GeneratorThreads() threads with byte-identical results and the
+  // same random draws as one thread. Missing input maps read as zeros.
+  // Return 0.
   int32_t CreateNoiseMap();
   int32_t CreateHeightMap();
   int32_t CreateEmbossMap();
@@ -136,6 +144,8 @@ class TPlanet {
   TRamp ClimateR{}, ClimateG{}, ClimateB{};
   std::string PlanetName;
   int32_t CalcTime = 0;
+  // What shows the planet; null: maps only. Copies of a planet share it.
+  std::shared_ptr<PlanetScene> Scene;
   std::shared_ptr<TMesh> Planet;
   std::shared_ptr<TMesh> CloudShadow;
   std::shared_ptr<TMesh> PlanetClouds;

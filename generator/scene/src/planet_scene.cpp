@@ -1,6 +1,6 @@
-// TPlanet's engine side: the objects that show the planet (made once), the
-// textures made from its maps and its preset's images (made on every
-// update) and the display switches.
+// The planet's scene on the engine: the objects that show the planet (made
+// once), the textures made from its maps and its preset's images (made on
+// every update) and the display switches.
 //
 // A texture that cannot be loaded leaves its field null and its layers
 // empty (the loader has logged "ERROR: Cannot find texture: "); an object
@@ -9,15 +9,13 @@
 
 #include <string>
 
+#include "generator/engine_planet_scene.h"
+
 #include "engine/commands.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
 #include "generator/pixmap_texture.h"
-#include "generator/planet.h"
-#include "generator/ring_pixmap.h"
 #include "generator/scalar.h"
-#include "platform/clock.h"
-#include "platform/numeric.h"
 
 namespace {
 
@@ -45,170 +43,146 @@ void Show(TEntity* entity, bool shown) {
 
 bool On(int32_t option) { return GetOption(option) == 1; }
 
-// LoadTexture(file, flags) once more right after `loaded` came from it: a
-// new texture with the same name, flags and prepared pixels, listed and
-// uploaded anew, without reading and decoding the file a second time.
-// Loads the file when there is nothing to copy, and whenever the black
-// mask (flag 4) would be applied twice.
-TTexturePtr LoadTextureAgain(const TTexturePtr& loaded, const std::string& file, int32_t flags) {
-  if (!loaded || !loaded->pixmap || ((flags | loaded->flags) & 4)) return LoadTexture(file, flags);
-  auto again = std::make_shared<TTexture>();
-  again->file = loaded->file;
-  again->file_abs = loaded->file_abs;
-  again->flags = loaded->flags;  // the filters' flags included, as a new load would add them
-  TTexture::texture_list.AddLast(again);
-  again->PrepareFrames(loaded->pixmap->Copy(), 0, 0, 0, 1);
-  return again;
-}
-
 }  // namespace
 
-int32_t TPlanet::Generate() {
-  LoadPreset("Default", 0);
-  PlanetRingsTextureShadow = LoadTexture("textures/other/ringshadow.png", 1);
-  PlanetGlowTexture = LoadTexture("textures/other/glow.png", 2);
-  RingBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
-  DetailBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
-  MaskBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
-  PlanetBaseTexture = CreateSolidTexture(32, 0, 32, 64, 128, 255);
-  NightBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
-  AtmoTexture = LoadTexture("textures/other/atmo.png", 65);
+int32_t EnginePlanetScene::Build(TPlanet& p) {
+  p.PlanetRingsTextureShadow = LoadTexture("textures/other/ringshadow.png", 1);
+  p.PlanetGlowTexture = LoadTexture("textures/other/glow.png", 2);
+  p.RingBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
+  p.DetailBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
+  p.MaskBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
+  p.PlanetBaseTexture = CreateSolidTexture(32, 0, 32, 64, 128, 255);
+  p.NightBaseTexture = CreateSolidTexture(32, 0, 255, 255, 255, 255);
+  p.AtmoTexture = LoadTexture("textures/other/atmo.png", 65);
 
   // A preset's detail outside the sphere builder's range would leave the
   // planet without its spheres.
-  const int32_t detail = ClampInt(PlanetDetail, kMinSphereSegments, kMaxSphereSegments);
+  const int32_t detail = ClampInt(p.PlanetDetail, kMinSphereSegments, kMaxSphereSegments);
 
-  PlanetPivot = CreatePivot(nullptr);
-  Planet = CreateSphere(detail, PlanetPivot);
-  PositionEntity(Planet, 0.0f, 0.0f, 0.0f, 0);
-  EntityFX(Planet, 1);
+  p.PlanetPivot = CreatePivot(nullptr);
+  p.Planet = CreateSphere(detail, p.PlanetPivot);
+  PositionEntity(p.Planet, 0.0f, 0.0f, 0.0f, 0);
+  EntityFX(p.Planet, 1);
 
-  CloudShadow = CreateSphere(detail, Planet);
-  PositionEntity(CloudShadow, 0.0f, 0.0f, 0.0f, 0);
-  EntityFX(CloudShadow, 35);
-  PlanetClouds = CreateSphere(detail, Planet);
-  PositionEntity(PlanetClouds, 0.0f, 0.0f, 0.0f, 0);
-  EntityFX(PlanetClouds, 35);
+  p.CloudShadow = CreateSphere(detail, p.Planet);
+  PositionEntity(p.CloudShadow, 0.0f, 0.0f, 0.0f, 0);
+  EntityFX(p.CloudShadow, 35);
+  p.PlanetClouds = CreateSphere(detail, p.Planet);
+  PositionEntity(p.PlanetClouds, 0.0f, 0.0f, 0.0f, 0);
+  EntityFX(p.PlanetClouds, 35);
 
-  PlanetRings = CreateRingMesh(nullptr, 4 * detail, 0.0f, 0.0f, 19, 0, 0, 0, 1.0f);
+  p.PlanetRings = CreateRingMesh(nullptr, 4 * detail, 0.0f, 0.0f, 19, 0, 0, 0, 1.0f);
 
-  PlanetGlow1 = CreateSphere(detail, Planet);
-  FlipMesh(PlanetGlow1);
-  EntityBlend(PlanetGlow1, 3);
-  EntityTexture(PlanetGlow1, AtmoTexture, 0, 1);
-  EntityFX(PlanetGlow1, 2);
+  p.PlanetGlow1 = CreateSphere(detail, p.Planet);
+  FlipMesh(p.PlanetGlow1);
+  EntityBlend(p.PlanetGlow1, 3);
+  EntityTexture(p.PlanetGlow1, p.AtmoTexture, 0, 1);
+  EntityFX(p.PlanetGlow1, 2);
 
-  PlanetGlow2 = CreateGridMesh(Planet.get(), 16.0f, 16.0f, 255, 255, 255);
-  ScaleMesh(PlanetGlow2, 0.125f, 0.125f, 0.125f);
-  EntityTexture(PlanetGlow2, PlanetGlowTexture, 0, 0);
-  EntityBlend(PlanetGlow2, 3);
-  TextureBlend(PlanetGlowTexture, 5);
-  EntityFX(PlanetGlow2, 2);
+  p.PlanetGlow2 = CreateGridMesh(p.Planet.get(), 16.0f, 16.0f, 255, 255, 255);
+  ScaleMesh(p.PlanetGlow2, 0.125f, 0.125f, 0.125f);
+  EntityTexture(p.PlanetGlow2, p.PlanetGlowTexture, 0, 0);
+  EntityBlend(p.PlanetGlow2, 3);
+  TextureBlend(p.PlanetGlowTexture, 5);
+  EntityFX(p.PlanetGlow2, 2);
 
-  Atmosphere = CreateSphere(detail, Planet);
-  EntityBlend(Atmosphere, 3);
-  EntityFX(Atmosphere, 2);
+  p.Atmosphere = CreateSphere(detail, p.Planet);
+  EntityBlend(p.Atmosphere, 3);
+  EntityFX(p.Atmosphere, 2);
   return 0;
 }
 
-int32_t TPlanet::Update(int32_t newBaseMaps) {
-  CalcTime = platform::Millisecs();
-  UpdateMaps(newBaseMaps);
-
+int32_t EnginePlanetScene::Refresh(TPlanet& p) {
   // The planet's own layers: shading mask, night map, colour map, detail.
-  Release(MaskTexture);
-  MaskTexture = LoadTexture("textures/masks/" + Mask + ".png", 1);
-  EntityTexture(Planet, MaskTexture, 0, 0);
+  Release(p.MaskTexture);
+  p.MaskTexture = LoadTexture("textures/masks/" + p.Mask + ".png", 1);
+  EntityTexture(p.Planet, p.MaskTexture, 0, 0);
 
-  Release(PlanetNightTexture);
-  PlanetNightTexture = LoadTextureFromPixmap(NightMap, 1);
-  EntityTexture(Planet, PlanetNightTexture, 0, 1);
-  TextureBlend(PlanetNightTexture, 3);
+  Release(p.PlanetNightTexture);
+  p.PlanetNightTexture = LoadTextureFromPixmap(p.NightMap, 1);
+  EntityTexture(p.Planet, p.PlanetNightTexture, 0, 1);
+  TextureBlend(p.PlanetNightTexture, 3);
 
-  Release(PlanetTexture);
-  PlanetTexture = LoadTextureFromPixmap(ColorMap, 1);
-  EntityTexture(Planet, PlanetTexture, 0, 2);
-  TextureBlend(PlanetTexture, 2);
+  Release(p.PlanetTexture);
+  p.PlanetTexture = LoadTextureFromPixmap(p.ColorMap, 1);
+  EntityTexture(p.Planet, p.PlanetTexture, 0, 2);
+  TextureBlend(p.PlanetTexture, 2);
 
-  Release(PlanetDetailTexture);
-  PlanetDetailTexture = LoadTexture("textures/detail/" + DetailTexture + ".png", 1);
-  EntityTexture(Planet, PlanetDetailTexture, 0, 3);
-  TextureBlend(PlanetDetailTexture, 5);
-  ScaleTexture(PlanetDetailTexture, DetailScaleX, DetailScaleY);
+  Release(p.PlanetDetailTexture);
+  p.PlanetDetailTexture = LoadTexture("textures/detail/" + p.DetailTexture + ".png", 1);
+  EntityTexture(p.Planet, p.PlanetDetailTexture, 0, 3);
+  TextureBlend(p.PlanetDetailTexture, 5);
+  ScaleTexture(p.PlanetDetailTexture, p.DetailScaleX, p.DetailScaleY);
 
   // Clouds: two loads of one image, or two clear textures for "none".
-  Release(CloudTexture);
-  Release(CloudShadowTexture);
-  if (Clouds == "none") {
-    CloudTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
-    CloudShadowTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
+  Release(p.CloudTexture);
+  Release(p.CloudShadowTexture);
+  if (p.Clouds == "none") {
+    p.CloudTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
+    p.CloudShadowTexture = CreateSolidTexture(32, 0, 0, 0, 0, 0);
   } else {
-    // Two textures of one image: the second is made from the first's pixels.
-    const std::string file = "textures/clouds/" + Clouds + ".png";
-    CloudTexture = LoadTexture(file, 2);
-    CloudShadowTexture = LoadTextureAgain(CloudTexture, file, 2);
+    // The engine decodes the image once and keeps it, so the second load
+    // costs only its upload.
+    const std::string file = "textures/clouds/" + p.Clouds + ".png";
+    p.CloudTexture = LoadTexture(file, 2);
+    p.CloudShadowTexture = LoadTexture(file, 2);
   }
 
-  EntityTexture(CloudShadow, CloudShadowTexture, 0, 0);
-  EntityTexture(CloudShadow, MaskTexture, 0, 1);
-  Color(CloudShadow.get(), CloudShadowRGBA);
-  ScaleTexture(CloudShadowTexture, CloudScaleX, CloudScaleY);
+  EntityTexture(p.CloudShadow, p.CloudShadowTexture, 0, 0);
+  EntityTexture(p.CloudShadow, p.MaskTexture, 0, 1);
+  Color(p.CloudShadow.get(), p.CloudShadowRGBA);
+  ScaleTexture(p.CloudShadowTexture, p.CloudScaleX, p.CloudScaleY);
 
-  EntityTexture(PlanetClouds, CloudTexture, 0, 0);
-  EntityTexture(PlanetClouds, MaskTexture, 0, 1);
-  TextureBlend(CloudTexture, 5);
-  TextureBlend(MaskTexture, 2);
-  Color(PlanetClouds.get(), CloudsRGBA);
-  ScaleTexture(CloudTexture, CloudScaleX, CloudScaleY);
+  EntityTexture(p.PlanetClouds, p.CloudTexture, 0, 0);
+  EntityTexture(p.PlanetClouds, p.MaskTexture, 0, 1);
+  TextureBlend(p.CloudTexture, 5);
+  TextureBlend(p.MaskTexture, 2);
+  Color(p.PlanetClouds.get(), p.CloudsRGBA);
+  ScaleTexture(p.CloudTexture, p.CloudScaleX, p.CloudScaleY);
 
-  // Rings: the image from file, the generated bands and the shadow. The
+  // Rings: the image from file, the generated bands (Ringmap) and the shadow. The
   // mesh is rewritten with the segment count it was built with, so that the
   // whole ring is placed whatever this preset's detail is.
-  Release(PlanetRingsTextureBase);
-  PlanetRingsTextureBase = LoadTexture("textures/rings/" + Ring + ".png", 2);
-  Ringmap = nullptr;
-  Ringmap = CreateRingPixmap(*this, 512, static_cast<float>(RingsDetail), 0.25f);
-  Release(PlanetRingsTexture);
-  PlanetRingsTexture = LoadTextureFromPixmap(Ringmap, 2);
-  const int32_t ring_segments = CountVertices(GetSurface(PlanetRings, 1)) / 4;
-  UpdateRingMesh(PlanetRings.get(), ring_segments, RingsInnerRadius, RingsOuterRadius, 51,
-                 RingsRGBA[0], RingsRGBA[1], RingsRGBA[2], Alpha(RingsRGBA));
-  EntityTexture(PlanetRings, PlanetRingsTextureBase, 0, 0);
-  EntityTexture(PlanetRings, PlanetRingsTexture, 0, 1);
-  EntityTexture(PlanetRings, PlanetRingsTextureShadow, 0, 2);
-  TextureCoords(PlanetRingsTextureShadow, 1);
-  ScaleTexture(PlanetRingsTextureShadow, 6.0f, 6.0f);
-  PositionTexture(PlanetRingsTextureShadow, 0.5f, 0.5f);
-  RotateMesh(PlanetRings, 0.0f, 0.0f, 0.0f);
+  Release(p.PlanetRingsTextureBase);
+  p.PlanetRingsTextureBase = LoadTexture("textures/rings/" + p.Ring + ".png", 2);
+  Release(p.PlanetRingsTexture);
+  p.PlanetRingsTexture = LoadTextureFromPixmap(p.Ringmap, 2);
+  const int32_t ring_segments = CountVertices(GetSurface(p.PlanetRings, 1)) / 4;
+  UpdateRingMesh(p.PlanetRings.get(), ring_segments, p.RingsInnerRadius, p.RingsOuterRadius, 51,
+                 p.RingsRGBA[0], p.RingsRGBA[1], p.RingsRGBA[2], Alpha(p.RingsRGBA));
+  EntityTexture(p.PlanetRings, p.PlanetRingsTextureBase, 0, 0);
+  EntityTexture(p.PlanetRings, p.PlanetRingsTexture, 0, 1);
+  EntityTexture(p.PlanetRings, p.PlanetRingsTextureShadow, 0, 2);
+  TextureCoords(p.PlanetRingsTextureShadow, 1);
+  ScaleTexture(p.PlanetRingsTextureShadow, 6.0f, 6.0f);
+  PositionTexture(p.PlanetRingsTextureShadow, 0.5f, 0.5f);
+  RotateMesh(p.PlanetRings, 0.0f, 0.0f, 0.0f);
 
-  EntityShininess(Atmosphere, Shininess);
+  EntityShininess(p.Atmosphere, p.Shininess);
 
-  Color(PlanetGlow1.get(), GlowRGBA);
-  Color(PlanetGlow2.get(), GlowRGBA);
-  Color(Atmosphere.get(), AtmoRGBA);
-
-  FastUpdate();
-  CalcTime = platform::WrapAdd(platform::Millisecs(), -CalcTime);
+  Color(p.PlanetGlow1.get(), p.GlowRGBA);
+  Color(p.PlanetGlow2.get(), p.GlowRGBA);
+  Color(p.Atmosphere.get(), p.AtmoRGBA);
   return 0;
 }
 
-int32_t TPlanet::FastUpdate() {
-  Show(PlanetClouds.get(), !On(1) && CloudTexture);
-  Show(CloudShadow.get(), !On(11) && CloudShadowTexture);
-  EntityTexture(Planet, On(0) ? NightBaseTexture : PlanetNightTexture, 0, 1);
-  Show(Atmosphere.get(), !On(2));
-  Show(PlanetGlow1.get(), !On(3) && AtmoTexture);
-  Show(PlanetGlow2.get(), !On(3) && PlanetGlowTexture);
+int32_t EnginePlanetScene::ApplySwitches(TPlanet& p) {
+  Show(p.PlanetClouds.get(), !On(1) && p.CloudTexture);
+  Show(p.CloudShadow.get(), !On(11) && p.CloudShadowTexture);
+  EntityTexture(p.Planet, On(0) ? p.NightBaseTexture : p.PlanetNightTexture, 0, 1);
+  Show(p.Atmosphere.get(), !On(2));
+  Show(p.PlanetGlow1.get(), !On(3) && p.AtmoTexture);
+  Show(p.PlanetGlow2.get(), !On(3) && p.PlanetGlowTexture);
   if (On(4)) {
-    EntityFX(Planet, 2);
-    EntityTexture(Planet, MaskBaseTexture, 0, 0);
-    EntityTexture(PlanetClouds, MaskBaseTexture, 0, 1);
+    EntityFX(p.Planet, 2);
+    EntityTexture(p.Planet, p.MaskBaseTexture, 0, 0);
+    EntityTexture(p.PlanetClouds, p.MaskBaseTexture, 0, 1);
   } else {
-    EntityFX(Planet, 1);
-    EntityTexture(Planet, MaskTexture, 0, 0);
-    EntityTexture(PlanetClouds, MaskTexture, 0, 1);
+    EntityFX(p.Planet, 1);
+    EntityTexture(p.Planet, p.MaskTexture, 0, 0);
+    EntityTexture(p.PlanetClouds, p.MaskTexture, 0, 1);
   }
-  Show(PlanetRings.get(), GetOption(5) != 0);
-  EntityTexture(Planet, On(12) ? DetailBaseTexture : PlanetDetailTexture, 0, 3);
+  Show(p.PlanetRings.get(), GetOption(5) != 0);
+  EntityTexture(p.Planet, On(12) ? p.DetailBaseTexture : p.PlanetDetailTexture, 0, 3);
   return 0;
 }

@@ -13,6 +13,24 @@ enum FileKind : int { kFileNone = 0, kFileRegular = 1, kFileDirectory = 2 };
 int FileType(const std::string& path);
 // Size in bytes; -1 when the path is not a readable file.
 int64_t FileSize(const std::string& path);
+// What tells one state of a file's contents from another without reading
+// them: size, modification and status-change times, inode and device. Two
+// equal stamps of one path mean the file has not been replaced or written
+// in between (to the file system's time resolution).
+struct FileStamp {
+  int64_t size = -1;  // -1: no readable regular file
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file; size -1 (and the rest 0) when the path is
+// missing or not a regular file.
+FileStamp GetFileStamp(const std::string& path);
+// The whole file into `bytes`; false (bytes emptied) when it cannot be
+// opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
 // Creates the folder (and missing parents); true when it exists afterwards.
 bool CreateDir(const std::string& path);
 // Entry names of a folder in directory order, with "." and ".."; empty when

@@ -34,15 +34,22 @@ class Pixmap {
   // A new pixmap, pixels zeroed. Null when a size is not positive, the format
   // is unknown or the image would exceed 2^31 bytes.
   static PixmapPtr Create(int width, int height, int format);
+  // The same for a caller that writes every pixel at once: the pixels are
+  // left as the allocation gives them (only the padding at the end of each
+  // row is zeroed), which saves a pass over large images. Null as Create.
+  static PixmapPtr CreateForOverwrite(int width, int height, int format);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   int Pitch() const { return pitch_; }
   int Format() const { return format_; }
   int BytesPerPixel() const { return platform::BytesPerPixel(format_); }
+  // True when another pixmap (a window, or the parent of this window) sees
+  // the same pixels.
+  bool PixelsShared() const { return storage_.use_count() > 1; }
 
-  uint8_t* Pixels() { return storage_->data() + offset_; }
-  const uint8_t* Pixels() const { return storage_->data() + offset_; }
+  uint8_t* Pixels() { return storage_.get() + offset_; }
+  const uint8_t* Pixels() const { return storage_.get() + offset_; }
   uint8_t* Row(int y) { return Pixels() + static_cast<size_t>(y) * pitch_; }
   const uint8_t* Row(int y) const { return Pixels() + static_cast<size_t>(y) * pitch_; }
 
@@ -80,7 +87,8 @@ class Pixmap {
 
  private:
   Pixmap() = default;
-  std::shared_ptr<std::vector<uint8_t>> storage_;
+  static PixmapPtr Make(int width, int height, int format, bool zeroed);
+  std::shared_ptr<uint8_t[]> storage_;
   size_t offset_ = 0;
   int width_ = 0, height_ = 0, pitch_ = 0, format_ = 0;
 };
