@@ -207,8 +207,10 @@ class OrbiscapeRun : public ::testing::Test {
     return found;
   }
 
-  std::string Log() {
-    std::ifstream file(folder_ / "log.txt");
+  std::string Log() { return ReadFile(folder_ / "log.txt"); }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
@@ -289,6 +291,31 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   EXPECT_GT(ocean, 40000 / 20) << "the planet fills the middle of the shot";
 
   EXPECT_EQ(EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAndTheProgramGoesOn) {
+  { std::ofstream(folder_ / "output") << "in the way"; }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png\n") != std::string::npos; },
+                      std::chrono::seconds(120)))
+      << Log();
+  for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
+    EXPECT_NE(Log().find(prefix + map + ".png\n"), std::string::npos) << map << "\n" << Log();
+  }
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Screenshot_1024x768_") != std::string::npos; },
+                      std::chrono::seconds(120)))
+      << Log();
+  EXPECT_EQ(ReadFile(folder_ / "output"), "in the way");
+
+  // Still running and drawing the planet.
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
