@@ -313,8 +313,17 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
       << Log();
   EXPECT_EQ(ReadFile(folder_ / "output"), "in the way");
 
-  // Still running and drawing the planet.
-  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // Still running and drawing the planet. The screenshot gives the canvas
+  // its pane's client size again, which can differ by a pixel from the
+  // first layout's: the canvas is looked up anew each time.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        canvas_ = x_.Canvas(window_, &width_, &height_);
+        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
+      },
+      std::chrono::seconds(120)))
+      << "no planet in the canvas after the failures\n"
+      << Log();
   EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
 }
 
