@@ -157,7 +157,7 @@ TEST_F(MapScale, FailedWriteIsReportedAndNeverCalledCreated) {
   EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
 }
 
-// The issue of a full disk: the 1024 map stops after its first 64 KiB
+// A disk that fills up: the 1024 map stops after its first 64 KiB
 // block. No short map is left under its name, so the next run makes it.
 TEST_F(MapScale, AWriteFailingPartWayLeavesNoShortMapAndTheNextRunMakesIt) {
   const std::string half = base_ + "1024/quad.raw";
