@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+
 #include "app/app_state.h"
 #include "app/minimap.h"
 #include "app/scene_control.h"
@@ -18,8 +20,20 @@ namespace {
 // written.
 void MakeOutputFolder() { ::mkdir("output", 0777); }
 
-void SaveIfMade(const platform::PixmapPtr& image, const std::string& path) {
-  if (image) platform::SavePixmapPNG(*image, path, 0);
+std::string WriteFailure(const std::string& path) { return "ERROR: Cannot write " + path; }
+
+// Says where the user looks that `path` was not written: the status bar
+// and standard error.
+void ReportWriteFailure(const std::string& path) {
+  const std::string line = WriteFailure(path);
+  AppShell->SetStatusText(line);
+  std::cerr << line << std::endl;
+}
+
+// False only when an image was there and could not be written; a map that
+// was never made has no file.
+bool SaveIfMade(const platform::PixmapPtr& image, const std::string& path) {
+  return !image || platform::SavePixmapPNG(*image, path, 0);
 }
 
 platform::PixmapPtr MapImage(const TPlanet& planet, int32_t index) {
@@ -62,10 +76,18 @@ void ExportMaps() {
   const TPlanet& planet = *CurrentPlanet;
   MakeOutputFolder();
   const std::string prefix = FilePrefix(planet);
+  std::string first_failure;
   for (int32_t i = 0; i < 7; ++i) {
     AppShell->SetStatusText(kExportMaps[i].status);
-    SaveIfMade(MapImage(planet, i), prefix + kExportMaps[i].file);
+    const std::string path = prefix + kExportMaps[i].file;
+    if (!SaveIfMade(MapImage(planet, i), path)) {
+      ReportWriteFailure(path);
+      if (first_failure.empty()) first_failure = path;
+    }
   }
+  // The first failure is usually the cause of the rest (no output folder,
+  // a full disk): it stays on the status bar rather than the last status.
+  if (!first_failure.empty()) AppShell->SetStatusText(WriteFailure(first_failure));
 }
 
 void TakeScreenshot() {
@@ -77,8 +99,10 @@ void TakeScreenshot() {
   // The shot may be larger than the screen: it is drawn into a frame of its
   // own, since a hidden window's pixels are not kept.
   if (!AppShell->MakeCanvasCurrent() || !AppShell->BeginOffscreen(w + 8, h + 8)) {
-    platform::Rand(1, 9999);  // the random sequence goes on as if the file had been named
+    // Named all the same: the random sequence goes on as after a shot.
+    const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
     RestoreView();
+    ReportWriteFailure(path);
     return;
   }
   platform::SetVirtualResolution(640, 480);
@@ -93,7 +117,9 @@ void TakeScreenshot() {
   if (GetOption(8) == 0) ShowMinimap(true);
   MakeOutputFolder();
   const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
-  SaveIfMade(platform::GrabPixmap(0, 0, w, h), path);
+  const platform::PixmapPtr shot = platform::GrabPixmap(0, 0, w, h);
+  const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0);
   AppShell->EndOffscreen();
   RestoreView();
+  if (!saved) ReportWriteFailure(path);
 }

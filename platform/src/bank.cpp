@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/atomic_file.h"
+
 namespace platform {
 
 Bank::Bank(size_t size) : bytes_(size, 0) {}
@@ -66,12 +68,6 @@ BankPtr Bank::Load(const std::string& path) {
   return bank;
 }
 
-bool Bank::Save(const std::string& path) const {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes_.empty() || std::fwrite(bytes_.data(), 1, bytes_.size(), f) == bytes_.size();
-  ok = (std::fclose(f) == 0) && ok;
-  return ok;
-}
+bool Bank::Save(const std::string& path) const { return WriteFileAtomically(path, bytes_.data(), bytes_.size()); }
 
 }  // namespace platform

@@ -15,12 +15,12 @@ int FileType(const std::string& path) {
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return kFileNone;
   if (S_ISDIR(st.st_mode)) return kFileDirectory;
-  return kFileRegular;
+  return S_ISREG(st.st_mode) ? kFileRegular : kFileOther;
 }
 
 int64_t FileSize(const std::string& path) {
   struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<int64_t>(st.st_size);
 }
 

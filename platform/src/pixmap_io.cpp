@@ -13,6 +13,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "platform/atomic_file.h"
 #include "platform/pixmap.h"
 
 #include "platform/files.h"
@@ -308,10 +309,16 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
 
 // ---------------------------------------------------------------- PNG out
 
-bool PngWrite(png_structp png, png_infop info, std::FILE* file, const Pixmap& pixmap,
+// The encoder's bytes go to the file; a failed write stops the encoder.
+void PngWriteBytes(png_structp png, png_bytep data, size_t length) {
+  if (!static_cast<AtomicFile*>(png_get_io_ptr(png))->Write(data, length)) png_error(png, "write failed");
+}
+void PngFlush(png_structp) {}
+
+bool PngWrite(png_structp png, png_infop info, AtomicFile* file, const Pixmap& pixmap,
               int compression, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
+  png_set_write_fn(png, file, PngWriteBytes, PngFlush);
   png_set_compression_level(png, compression);
   // Filters only cost time when nothing is compressed.
   if (compression == 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
@@ -360,15 +367,13 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
   std::vector<png_bytep> rows(static_cast<size_t>(source->Height()));
   for (int y = 0; y < source->Height(); ++y) rows[y] = const_cast<png_bytep>(source->Row(y));
 
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
+  AtomicFile file(path);
+  if (!file.IsOpen()) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = png && info && PngWrite(png, info, file, *source, compression, rows.data());
+  const bool encoded = png && info && PngWrite(png, info, &file, *source, compression, rows.data());
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  return encoded && file.Commit();
 }
 
 }  // namespace platform

@@ -26,13 +26,13 @@ std::string TextReader::ReadLine() {
   return line;
 }
 
-TextWriter::TextWriter(const std::string& path) : file_(std::fopen(path.c_str(), "wb")) {}
+TextWriter::TextWriter(const std::string& path) : file_(path), failed_(!file_.IsOpen()) {}
 
 TextWriter::~TextWriter() { Close(); }
 
 bool TextWriter::WriteLine(const std::string& line) {
-  if (!file_) return false;
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fwrite("\r\n", 1, 2, file_) != 2) {
+  if (!file_.IsOpen()) return false;
+  if (!file_.Write(line.data(), line.size()) || !file_.Write("\r\n", 2)) {
     failed_ = true;
     return false;
   }
@@ -40,9 +40,13 @@ bool TextWriter::WriteLine(const std::string& line) {
 }
 
 bool TextWriter::Close() {
-  if (!file_) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (file_.IsOpen()) {
+    if (failed_) {
+      file_.Abort();
+    } else if (!file_.Commit()) {
+      failed_ = true;
+    }
+  }
   return !failed_;
 }
 

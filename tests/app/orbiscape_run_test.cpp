@@ -244,8 +244,10 @@ class OrbiscapeRun : public ::testing::Test {
     return found;
   }
 
-  std::string Log() {
-    std::ifstream file(folder_ / "log.txt");
+  std::string Log() { return ReadFile(folder_ / "log.txt"); }
+
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream file(path);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   }
 
@@ -411,6 +413,40 @@ TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
     EXPECT_NE(first, std::string::npos) << name << "\n" << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << name << " said twice\n" << log;
   }
+}
+
+TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAndTheProgramGoesOn) {
+  { std::ofstream(folder_ / "output") << "in the way"; }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png\n") != std::string::npos; },
+                      std::chrono::seconds(120)))
+      << Log();
+  for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
+    EXPECT_NE(Log().find(prefix + map + ".png\n"), std::string::npos) << map << "\n" << Log();
+  }
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Screenshot_1024x768_") != std::string::npos; },
+                      std::chrono::seconds(120)))
+      << Log();
+  EXPECT_EQ(ReadFile(folder_ / "output"), "in the way");
+
+  // Still running and drawing the planet. The screenshot gives the canvas
+  // its pane's client size again, which can differ by a pixel from the
+  // first layout's: the canvas is looked up anew each time.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        canvas_ = x_.Canvas(window_, &width_, &height_);
+        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
+      },
+      std::chrono::seconds(120)))
+      << "no planet in the canvas after the failures\n"
+      << Log();
+  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -66,6 +67,11 @@ TEST(Files, TypesSizesFoldersAndTheExecutableFolder) {
   EXPECT_EQ(FileType((dir / "f.txt").string()), kFileRegular);
   EXPECT_EQ(FileSize((dir / "f.txt").string()), 5);
   EXPECT_EQ(FileSize(dir.string()), -1);
+  // A FIFO is there but is no file to read: opening it would wait for a writer.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(FileType((dir / "pipe").string()), kFileOther);
+  EXPECT_EQ(FileSize((dir / "pipe").string()), -1);
+  fs::remove(dir / "pipe");
   auto names = ReadDir(dir.string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a", "f.txt"}));

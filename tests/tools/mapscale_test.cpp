@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <future>
 #include <sstream>
 
 #include "map_scale.h"
+#include "platform/atomic_file.h"
 #include "temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -132,8 +136,10 @@ TEST_F(MapScale, EmptyOrMissingSourceFolderOnlyMakesTheTargetFolders) {
     fs::remove_all(folder_.Path() / "1024");
     fs::remove_all(folder_.Path() / "512");
     const ScaleRun run = Scale(base_);
-    EXPECT_EQ(run.status, 0);
+    // An empty set is nothing to do; a missing one is the user's mistake.
+    EXPECT_EQ(run.status, sourceExists ? 0 : 1);
     EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, sourceExists ? "" : "ERROR: Cannot read folder " + base_ + "2048/\n");
     EXPECT_TRUE(fs::is_directory(folder_.Path() / "1024"));
     EXPECT_TRUE(fs::is_directory(folder_.Path() / "512"));
     EXPECT_TRUE(fs::is_empty(folder_.Path() / "1024"));
@@ -148,6 +154,49 @@ TEST_F(MapScale, FailedWriteIsReportedAndNeverCalledCreated) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
   EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw\n");
+  EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
+}
+
+// A disk that fills up: the 1024 map stops after its first 64 KiB
+// block. No short map is left under its name, so the next run makes it.
+TEST_F(MapScale, AWriteFailingPartWayLeavesNoShortMapAndTheNextRunMakesIt) {
+  const std::string half = base_ + "1024/quad.raw";
+  platform::SetWriteHook([&](const std::string& path, uint64_t offset, size_t size) -> size_t {
+    return path == half && offset + size > 65536 ? 0 : size;
+  });
+  const ScaleRun full = Scale(base_);
+  platform::SetWriteHook({});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
+  EXPECT_EQ(full.err, "ERROR: Cannot write " + half + "\n");
+  EXPECT_FALSE(fs::exists(Target(1024)));
+  EXPECT_TRUE(fs::is_empty(folder_.Path() / "1024")) << "no temporary file is left";
+
+  const ScaleRun next = Scale(base_);
+  EXPECT_EQ(next.status, 0);
+  EXPECT_EQ(next.out, "Processing quad.raw\nCreated " + half + "\n");
+  const std::vector<uint8_t> made = ReadBytes(Target(1024));
+  ASSERT_EQ(made.size(), 1024u * 512u);
+  EXPECT_EQ(CountWrongCells(made, 1024), 0);
+}
+
+// A FIFO would block the reading of its contents until a writer came: it is
+// skipped like a folder, and the maps after it are still made.
+TEST_F(MapScale, AFifoInTheMapFolderIsSkippedWithoutWaiting) {
+  const fs::path fifo = folder_.Path() / "2048" / "zz.raw";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto run = std::async(std::launch::async, [&] { return Scale(base_); });
+  if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    ADD_FAILURE() << "mapscale waits on the FIFO";
+    // Lets the waiting open go on, so that the test can end.
+    std::ofstream(fifo, std::ios::binary) << "x";
+  }
+  const ScaleRun done = run.get();
+  EXPECT_EQ(done.status, 0);
+  EXPECT_NE(done.out.find("Processing zz.raw\n"), std::string::npos);
+  EXPECT_EQ(done.out.find("Created " + base_ + "1024/zz.raw"), std::string::npos);
+  EXPECT_FALSE(fs::exists(folder_.Path() / "1024" / "zz.raw"));
+  EXPECT_EQ(fs::file_size(Target(1024)), 1024u * 512u);
   EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
 }
 
@@ -171,6 +220,12 @@ TEST(MapScaleProgram, WorksOnTheMapsFolderBesideItsOwnFolder) {
   EXPECT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 1);
   EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\n");
   EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw\n");
+
+  // Without its 2048 folder: one error line and a failure status.
+  fs::remove_all(folder.Path() / "maps" / "2048");
+  EXPECT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 1);
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot read folder ./../maps/2048/\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "palette_extract.h"
+#include "platform/atomic_file.h"
 #include "platform/pixmap.h"
 #include "temp_folder.h"
 
@@ -102,6 +103,7 @@ struct PaletteCase {
   bool fileExists;
   Bytes file;
   std::vector<std::string> lines;  // empty: no output at all
+  std::string error;               // the error line after "ERROR: ", "" for none
 };
 
 std::vector<PaletteCase> Cases() {
@@ -118,14 +120,14 @@ std::vector<PaletteCase> Cases() {
   const Bytes truecolour = Png({Header(2, 2, 2), ImageData(2, Bytes(12, 99))});
 
   return {
-      {"sixteen colours", true, IndexedPng(Gradient(16)), kSixteenLines},
-      {"four colours: lines for four only", true, IndexedPng(kFour), kFourLines},
-      {"twenty colours: the first sixteen", true, IndexedPng(Gradient(20)), kSixteenLines},
-      {"PLTE inside a text chunk first", true, IndexedPng(kFour, {decoy}), kFourLines},
-      {"truncated palette: whole colours only", true, truncated, {kFourLines[0], kFourLines[1]}},
-      {"truecolour without palette", true, truecolour, {}},
-      {"not a PNG", true, notPng, {}},
-      {"no file", false, {}, {}},
+      {"sixteen colours", true, IndexedPng(Gradient(16)), kSixteenLines, ""},
+      {"four colours: lines for four only", true, IndexedPng(kFour), kFourLines, ""},
+      {"twenty colours: the first sixteen", true, IndexedPng(Gradient(20)), kSixteenLines, ""},
+      {"PLTE inside a text chunk first", true, IndexedPng(kFour, {decoy}), kFourLines, ""},
+      {"truncated palette: whole colours only", true, truncated, {kFourLines[0], kFourLines[1]}, ""},
+      {"truecolour without palette", true, truecolour, {}, "No palette in %planet.png (an indexed PNG is needed)"},
+      {"not a PNG", true, notPng, {}, "No palette in %planet.png (an indexed PNG is needed)"},
+      {"no file", false, {}, {}, "Cannot read %planet.png"},
   };
 }
 
@@ -146,8 +148,10 @@ TEST(PaletteGen, LinesAndFileForEachKindOfInput) {
     TempFolder folder;
     if (c.fileExists) WriteBytes(folder.Path() / "planet.png", c.file);
     std::ostringstream out, err;
-    EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), 0);
-    EXPECT_EQ(err.str(), "");
+    std::string error = c.error;
+    if (!error.empty()) error = "ERROR: " + error.replace(error.find('%'), 1, folder.Base()) + "\n";
+    EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), error.empty() ? 0 : 1);
+    EXPECT_EQ(err.str(), error);
 
     std::string console, text;
     for (const std::string& line : c.lines) {
@@ -173,15 +177,42 @@ TEST(PaletteGen, UnwritablePaletteFileStillPrintsTheLinesAndFails) {
   EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
 }
 
+// A disk that fills up while the palette file is written: the earlier
+// palette file stays as it was, the lines still reach the console.
+TEST(PaletteGen, AWriteFailingPartWayKeepsTheEarlierPaletteFile) {
+  TempFolder folder;
+  WriteBytes(folder.Path() / "planet.png", IndexedPng(kFour));
+  const std::string earlier = "Palette1=0,1,2,3\r\n";
+  WriteBytes(folder.Path() / "planet_palette.txt", Bytes(earlier.begin(), earlier.end()));
+  platform::SetWriteHook([](const std::string&, uint64_t, size_t size) { return size / 2; });
+  std::ostringstream out, err;
+  const int status = RunPaletteGen(folder.Base(), out, err);
+  platform::SetWriteHook({});
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+  EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), earlier);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
+      << "no temporary file is left";
+}
+
 // The built program reads planet.png beside itself, and its wait for a key
 // ends at the end of input instead of hanging.
 TEST(PaletteGenProgram, RunsBesideItsImageAndEndsAtEndOfInput) {
   TempFolder folder;
   const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/palettegen", folder.Path());
-  const std::string run = "cd / && timeout 60 '" + program.string() + "' < /dev/null > '" + folder.Base() + "out.txt'";
+  const std::string run = "cd / && timeout 60 '" + program.string() + "' < /dev/null > '" + folder.Base() +
+                          "out.txt' 2> '" + folder.Base() + "err.txt'";
 
-  EXPECT_EQ(RunCommand(run), 0);  // no planet.png: nothing, then the wait ends
+  EXPECT_EQ(RunCommand(run), 1);  // no planet.png: an error line, then the wait ends
   EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot read planet.png\n");
+  EXPECT_FALSE(fs::exists(folder.Path() / "planet_palette.txt"));
+
+  WriteBytes(folder.Path() / "planet.png", Png({Header(2, 2, 2), ImageData(2, Bytes(12, 99))}));  // true colour
+  EXPECT_EQ(RunCommand(run), 1);
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: No palette in planet.png (an indexed PNG is needed)\n");
   EXPECT_FALSE(fs::exists(folder.Path() / "planet_palette.txt"));
 
   WriteBytes(folder.Path() / "planet.png", IndexedPng(kFour));

@@ -1,6 +1,7 @@
 // plategen itself under the test's X display (Xvfb in CI): generation to the
 // end, the file, and the three ways it ends: a key after the preview, the
-// window closed at the preview, Esc during the generation.
+// window closed at the preview, Esc during the generation; and a map that
+// cannot be written.
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
@@ -169,6 +170,24 @@ TEST_F(PlategenRun, ClosingTheWindowEndsTheFinalWait) {
   ASSERT_NE(window, 0u);
   EXPECT_EQ(EndWith([&] { window_.RequestClose(window); }), 0) << Output();
   EXPECT_EQ(fs::file_size(MapFile()), kMapBytes);
+}
+
+// A folder where the map belongs: the write fails, the error is printed,
+// the folder stays as it was, and the final key ends it with status 1.
+TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
+  fs::create_directories(MapFile() / "keep");
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, 0u);
+  const auto deadline = Clock::now() + std::chrono::minutes(5);
+  while (Clock::now() < deadline && pid_ > 0 && Poll() == -1 && Output().find("ERROR") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw\n"), std::string::npos) << Output();
+  EXPECT_EQ(EndWith([&] { SendKey(window, "space"); }), 1) << Output();
+  EXPECT_TRUE(fs::is_directory(MapFile() / "keep"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 2)
+      << "the program and the folder only: no temporary file is left";
 }
 
 TEST_F(PlategenRun, EscDuringGenerationEndsWithoutAFile) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 #include <system_error>
+#include <vector>
 
 #include "generator/byte_map.h"
 #include "platform/files.h"
@@ -44,8 +45,15 @@ int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err) {
     }
   }
 
+  // A folder that can be read lists at least "." and "..".
+  const std::vector<std::string> names = platform::ReadDir(source);
+  if (names.empty()) {
+    err << "ERROR: Cannot read folder " << source << std::endl;
+    return 1;
+  }
+
   bool failed = false;
-  for (const std::string& name : platform::ReadDir(source)) {
+  for (const std::string& name : names) {
     if (name == "." || name == "..") continue;
     out << "Processing " << name << std::endl;
 
@@ -55,6 +63,8 @@ int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err) {
     }
     if (!missing) continue;
 
+    // Folders, FIFOs and devices are no maps: opening a FIFO would wait
+    // for a writer for ever.
     const std::string path = source + name;
     if (platform::FileType(path) != platform::kFileRegular) continue;
     const platform::BankPtr map = LoadRawBank(path, 0);

@@ -17,7 +17,7 @@ enum class ScaleResult {
 // Writes `map` (sourceWidth x sourceWidth div 2 bytes) resampled to
 // targetWidth x targetWidth div 2 into base + targetWidth + "/" + name,
 // unless a file is there already. "Created " + path goes to `out` only
-// after the file was really written.
+// after the file was really written; a failed write leaves no file there.
 ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, const std::string& name,
                      int32_t sourceWidth, int32_t targetWidth, std::ostream& out, std::ostream& err);
 
@@ -25,7 +25,9 @@ ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, cons
 // "./../maps/"): creates base + "1024" and base + "512" when missing (not
 // recursively), then for each entry of base + "2048/" prints "Processing " +
 // name and, when either target is missing, loads the map once and makes
-// the missing targets. Entries that are not regular files or hold no bytes
-// are skipped; a missing source folder gives nothing to process.
-// Returns the exit status: 0, or 1 when any target could not be written.
+// the missing targets, each written whole or not at all. Entries that are
+// not regular files (folders, FIFOs) or hold no bytes are skipped. A source
+// folder that cannot be read gets "ERROR: Cannot read folder " + its path
+// on `err` and nothing is processed. Returns the exit status: 0, or 1 when
+// the source folder could not be read or any target could not be written.
 int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err);

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <ostream>
 
+#include "platform/files.h"
 #include "platform/text.h"
 #include "platform/text_file.h"
 
@@ -50,6 +51,8 @@ PngPalette ParsePngPalette(const uint8_t* data, size_t size) {
 }
 
 PngPalette ReadPngPalette(const std::string& path) {
+  // Folders and FIFOs are no images (reading a FIFO could wait for ever).
+  if (platform::FileType(path) != platform::kFileRegular) return {};
   std::ifstream file(path, std::ios::binary);
   if (!file) return {};
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -70,8 +73,16 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors) {
 }
 
 int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err) {
-  const PngPalette palette = ReadPngPalette(dir + "planet.png");
-  if (palette.status != PaletteStatus::kFound) return 0;
+  const std::string source = dir + "planet.png";
+  const PngPalette palette = ReadPngPalette(source);
+  if (palette.status == PaletteStatus::kNoFile) {
+    err << "ERROR: Cannot read " << source << std::endl;
+    return 1;
+  }
+  if (palette.status != PaletteStatus::kFound) {
+    err << "ERROR: No palette in " << source << " (an indexed PNG is needed)" << std::endl;
+    return 1;
+  }
 
   const std::string target = dir + "planet_palette.txt";
   platform::TextWriter writer(target);

@@ -33,7 +33,8 @@ struct PngPalette {
 // signature is wrong or no PLTE chunk comes before IEND or the end.
 PngPalette ParsePngPalette(const uint8_t* data, size_t size);
 
-// The same for a file; status kNoFile when it cannot be read.
+// The same for a file; status kNoFile when it is missing, is not a regular
+// file or cannot be read.
 PngPalette ReadPngPalette(const std::string& path);
 
 // One line per colour, for the first 16 colours only (fewer when there are
@@ -44,9 +45,12 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors);
 
 // The tool's work in `dir` (a folder path ending in "/", or "" for the
 // current folder): reads dir + "planet.png"; when it has a palette, writes
-// dir + "planet_palette.txt" (CR LF lines) and prints the same lines to
-// `out`. Nothing is written or printed for a missing file or a PNG without
-// a palette. A palette file that cannot be written gets an error line on
-// `err` naming it (the lines still go to `out`). Returns the exit status:
-// 0, or 1 when the palette file could not be written.
+// dir + "planet_palette.txt" (CR LF lines, written whole or not at all) and
+// prints the same lines to `out`. A missing or unreadable image gets
+// "ERROR: Cannot read " + its path on `err`, one without a palette (not a
+// PNG, or a true-colour PNG) "ERROR: No palette in " + its path + " (an
+// indexed PNG is needed)"; nothing is written or printed to `out` then. A
+// palette file that cannot be written gets an error line on `err` naming it
+// (the lines still go to `out`, an earlier file stays as it was). Returns
+// the exit status: 0, or 1 after any error line.
 int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err);

@@ -36,7 +36,9 @@ class Bank {
 
   // The whole file as a new bank; null when the file cannot be opened.
   static BankPtr Load(const std::string& path);
-  // Creates or truncates the file and writes every byte; false on failure.
+  // Writes every byte as the whole file, replacing it only once all are
+  // written (AtomicFile); false on failure, the old file (or none) then
+  // left in place.
   bool Save(const std::string& path) const;
 
  private:

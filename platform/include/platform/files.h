@@ -7,11 +7,13 @@
 
 namespace platform {
 
-enum FileKind : int { kFileNone = 0, kFileRegular = 1, kFileDirectory = 2 };
+enum FileKind : int { kFileNone = 0, kFileRegular = 1, kFileDirectory = 2, kFileOther = 3 };
 
-// 0 when the path does not exist, 1 for a file, 2 for a folder.
+// 0 when the path does not exist, 1 for a regular file, 2 for a folder, 3
+// for anything else that is there (a FIFO, a device, a socket), which a
+// program must not open as a file: reading one can wait for ever.
 int FileType(const std::string& path);
-// Size in bytes; -1 when the path is not a readable file.
+// Size in bytes; -1 when the path is not a regular file.
 int64_t FileSize(const std::string& path);
 // What tells one state of a file's contents from another without reading
 // them: size, modification and status-change times, inode and device. Two

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/atomic_file.h"
+
 namespace platform {
 
 class TextReader {
@@ -26,23 +28,28 @@ class TextReader {
   std::FILE* file_ = nullptr;
 };
 
+// The lines go to a temporary file that replaces the target only when it is
+// closed without a failure (AtomicFile): a write that fails part-way leaves
+// the old file, or none.
 class TextWriter {
  public:
-  // Creates or truncates the file; IsOpen() tells whether that worked.
+  // Starts the file; IsOpen() tells whether that worked.
   explicit TextWriter(const std::string& path);
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
 
-  bool IsOpen() const { return file_ != nullptr; }
-  // Writes the text and CR LF. False when the file is not open or the write
+  bool IsOpen() const { return file_.IsOpen(); }
+  // Writes the text and CR LF. False when the file is not open or a write
   // failed.
   bool WriteLine(const std::string& line);
-  // Flushes and closes; false when anything written was lost.
+  // Puts the file in place of the target when every line was written (the
+  // destructor does the same); otherwise drops it. False when the file was
+  // not written whole (or was never open).
   bool Close();
 
  private:
-  std::FILE* file_ = nullptr;
+  AtomicFile file_;
   bool failed_ = false;
 };
 
