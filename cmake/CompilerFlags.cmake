@@ -6,6 +6,9 @@ if(ORBISCAPE_WERROR)
   add_compile_options(-Werror)
 endif()
 if(ORBISCAPE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # No report is only printed: the first one ends the process, and so fails
+  # its test. float-cast-overflow is not part of "undefined" in GCC.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
