@@ -11,4 +11,7 @@ if(ORBISCAPE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # After the build type's -O3: under the sanitizers -O1 builds in half the
+  # time, and the instrumented code still runs at a fair speed.
+  add_compile_options(-O1)
 endif()

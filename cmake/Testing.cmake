@@ -29,9 +29,12 @@ function(orbiscape_test NAME)
     set_target_properties(${NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
+  # The cases' own code is thin and their expectations hold at any level:
+  # built with little optimisation it compiles in half the time (the code
+  # under test keeps the build type's).
   if(ORBISCAPE_SANITIZE)
-    # The cases' own code is thin; built with little optimisation it
-    # compiles in half the time under the sanitizers.
+    target_compile_options(${NAME} PRIVATE -O0)
+  else()
     target_compile_options(${NAME} PRIVATE -O1)
   endif()
   set(extra)
