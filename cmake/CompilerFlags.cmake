@@ -6,6 +6,12 @@ if(ORBISCAPE_WERROR)
   add_compile_options(-Werror)
 endif()
 if(ORBISCAPE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  # No report is only printed: the first one ends the process, and so fails
+  # its test. float-cast-overflow is not part of "undefined" in GCC.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # After the build type's -O3: under the sanitizers -O1 builds in half the
+  # time, and the instrumented code still runs at a fair speed.
+  add_compile_options(-O1)
 endif()

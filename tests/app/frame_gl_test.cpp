@@ -14,6 +14,7 @@
 #include "app/startup.h"
 #include "app_test_support.h"
 #include "generator/space_background.h"
+#include "gl_required.h"
 #include "platform/draw2d.h"
 #include "platform/files.h"
 #include "platform/random.h"
@@ -30,7 +31,7 @@ class WorldGlTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     context_ = platform::MakeHiddenContext(context_width_, context_height_, &why);
-    if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
+    if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why;
     InitEngine();
     ResetEngineForApp();
     AppShell = &shell_;

@@ -4,6 +4,8 @@
 // Screenshot menu's hot key, and ends with status 0.
 
 #include <gtest/gtest.h>
+
+#include "gl_required.h"
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
 #include "program_window.h"
 // The rest in the usual order.
@@ -54,7 +56,7 @@ double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 class OrbiscapeRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !x_.Connected()) GTEST_SKIP() << "no X display to run Orbiscape on";
+    if (!std::getenv("DISPLAY") || !x_.Connected()) SKIP_OR_FAIL_WITHOUT_GL() << "no X display to run Orbiscape on";
     // The program beside links to the build's data, so that its output
     // folder is the test's own.
     folder_ = fs::temp_directory_path() /

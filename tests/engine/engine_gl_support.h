@@ -12,6 +12,7 @@
 #include "engine/gl.h"
 #include "engine/global.h"
 #include "engine_test_support.h"
+#include "gl_required.h"
 #include "platform/files.h"
 #include "platform/graphics_window.h"
 #include "platform/pixmap.h"
@@ -25,7 +26,7 @@ class EngineGlTest : public EngineTest {
     EngineTest::SetUp();
     std::string why;
     context_ = platform::MakeHiddenContext(kSize, kSize, &why);
-    if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
+    if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why;
     InitEngine();
     TGlobal::width = kSize;
     TGlobal::height = kSize;

@@ -6,6 +6,7 @@
 #include "engine/hardware_info.h"
 #include "engine/mesh.h"
 #include "engine_gl_support.h"
+#include "gl_required.h"
 #include "platform/gl_context.h"
 
 class GraphicsGlTest : public EngineGlTest {
@@ -120,7 +121,7 @@ TEST(Graphics3D, OpensItsOwnWindowAndSetsUp) {
   if (TGlobal::Graphics3D(320, 200, 32, 2, 60, -1) != 0) {
     const std::string why = TGlobal::last_error;
     TGlobal::window.reset();
-    GTEST_SKIP() << "no OpenGL window can be opened here: " << why;
+    SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL window can be opened here: " << why;
   }
   ASSERT_NE(TGlobal::window, nullptr);
   EXPECT_EQ(TGlobal::depth, 0);  // mode 2 is windowed

@@ -17,6 +17,7 @@
 #include "engine/light.h"
 #include "engine/mesh.h"
 #include "engine_test_support.h"
+#include "gl_required.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "platform/test_context.h"
@@ -34,7 +35,7 @@ class RenderGlTest : public EngineTest {
     EngineTest::SetUp();
     std::string why;
     context_ = platform::MakeHiddenContext(width_, height_, &why, flags_);
-    if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
+    if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why;
     InitEngine();
     TGlobal::width = width_;
     TGlobal::height = height_;

@@ -22,6 +22,7 @@
 #include "generator/noise.h"
 #include "generator/option_switches.h"
 #include "generator/planet.h"
+#include "gl_required.h"
 #include "platform/debug_log.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -50,7 +51,7 @@ class SceneGlTest : public ::testing::Test {
   void SetUp() override {
     std::string why;
     context_ = platform::MakeHiddenContext(width_, height_, &why);
-    if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why;
+    if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why;
     InitEngine();
     ResetEngine();
     TGlobal::width = width_;

@@ -1,3 +1,4 @@
+#include "gl_required.h"
 #include "platform/draw2d.h"
 
 #include <GL/glew.h>
@@ -18,10 +19,16 @@ using namespace platform;
 
 class Draw2DTest : public ::testing::Test {
  protected:
+  // Whether there is a context at all, before a case draws: a skip inside
+  // Open() would not stop the case.
+  void SetUp() override {
+    std::string why;
+    if (!MakeHiddenContext(8, 8, &why)) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context available: " << why;
+  }
   void Open(int width, int height) {
     std::string why;
     window_ = MakeHiddenContext(width, height, &why);
-    if (!window_) GTEST_SKIP() << "no OpenGL context available: " << why;
+    if (!window_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context available: " << why;
     w_ = width;
     h_ = height;
   }

@@ -1,3 +1,4 @@
+#include "gl_required.h"
 #include "platform/graphics_window.h"
 
 #include <GL/glew.h>
@@ -16,7 +17,7 @@ using platform::GraphicsWindow;
 #define OPEN_OR_SKIP(var, ...)                                       \
   std::string why;                                                   \
   auto var = platform::MakeHiddenContext(__VA_ARGS__, &why);         \
-  if (!var) GTEST_SKIP() << "no OpenGL context available: " << why;
+  if (!var) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context available: " << why;
 
 TEST(GraphicsWindow, OpensWithTheRequestedBuffers) {
   OPEN_OR_SKIP(window, 64, 48);

@@ -8,6 +8,7 @@
 #include <wx/toolbar.h>
 #include <wx/toplevel.h>
 
+#include "gl_required.h"
 #include "platform/draw2d.h"
 #include "platform/gui/gl_canvas.h"
 #include "platform/gui/gui_app.h"
@@ -32,7 +33,7 @@ class GuiWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!gui::GuiApp::Start(&why)) GTEST_SKIP() << "no GUI toolkit here: " << why;
+    if (!gui::GuiApp::Start(&why)) SKIP_OR_FAIL_WITHOUT_GL() << "no GUI toolkit here: " << why;
     window_ =
         gui::MainWindow::Create("Layer test", 40, 40, 640, 400,
                                 gui::kWindowTitleBar | gui::kWindowResizable | gui::kWindowMenu | gui::kWindowStatus);
@@ -191,7 +192,7 @@ TEST_F(GuiWindowTest, ResizingTheWindowMovesEdgeFollowersAndReportsTheSize) {
 TEST_F(GuiWindowTest, CanvasDrawsRepaintsOnRequestAndDrawsOffscreenLargerThanTheScreen) {
   std::string why;
   auto canvas = gui::GlCanvas::Create(*window_, 0, 0, 200, 100, &why);
-  if (!canvas) GTEST_SKIP() << "no OpenGL canvas here: " << why;
+  if (!canvas) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL canvas here: " << why;
   Settle();
   ASSERT_TRUE(canvas->MakeCurrent());
   const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

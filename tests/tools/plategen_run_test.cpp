@@ -22,6 +22,7 @@
 
 #include "generator/byte_map.h"
 #include "generator/noise.h"
+#include "gl_required.h"
 #include "plate_map.h"
 #include "platform/random.h"
 #include "program_window.h"
@@ -39,7 +40,7 @@ constexpr uintmax_t kMapBytes = 2048u * 1024u;
 class PlategenRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !window_.Connected()) GTEST_SKIP() << "no X display to run plategen on";
+    if (!std::getenv("DISPLAY") || !window_.Connected()) SKIP_OR_FAIL_WITHOUT_GL() << "no X display to run plategen on";
     program_ = InstallProgram(ORBISCAPE_BIN_DIR "/tools/plategen", folder_.Path() / "tools");
   }
   void TearDown() override {

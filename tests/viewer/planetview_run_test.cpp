@@ -1,4 +1,4 @@
-// planetview itself, on an X server of its own (xvfb-run, so that no other
+// planetview itself, on an X server of its own (with-xvfb, so that no other
 // test's window can cover it or move the pointer): it shows a planet, keeps
 // running through Space and "2", ends with status 0 on Esc and on closing
 // the window, and writes no file.
@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "gl_required.h"
 #include "platform/pixmap.h"
 #include "program_window.h"
 
@@ -77,8 +78,8 @@ std::set<std::string> Listing(const fs::path& folder) {
 class PlanetviewRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0) {
-      GTEST_SKIP() << "xvfb-run and xdotool are needed to run planetview";
+    if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0) {
+      SKIP_OR_FAIL_WITHOUT_GL() << "Xvfb and xdotool are needed to run planetview";
     }
     // The program in a folder of its own beside links to the data, so that
     // anything it wrote would show; its X server's name goes beside that.
@@ -124,8 +125,8 @@ class PlanetviewRun : public ::testing::Test {
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // its own group, to end it whole
     posix_spawnattr_setpgroup(&attributes, 0);
-    const char* argv[] = {"xvfb-run", "-a", "-s", "-screen 0 1024x600x24 -ac", "sh", "-c", script.c_str(), nullptr};
-    ASSERT_EQ(posix_spawnp(&pid_, "xvfb-run", &actions, &attributes, const_cast<char**>(argv), environ), 0);
+    const char* argv[] = {ORBISCAPE_WITH_XVFB, "-s", "-screen 0 1024x600x24 -ac", "sh", "-c", script.c_str(), nullptr};
+    ASSERT_EQ(posix_spawnp(&pid_, ORBISCAPE_WITH_XVFB, &actions, &attributes, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 

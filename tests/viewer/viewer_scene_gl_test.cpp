@@ -13,6 +13,7 @@
 #include "generator/noise.h"
 #include "generator/option_switches.h"
 #include "generator/space_background.h"
+#include "gl_required.h"
 #include "platform/files.h"
 #include "platform/input_state.h"
 #include "platform/pixmap.h"
@@ -46,7 +47,7 @@ class ViewerTest : public ::testing::Test {
   static void TearDownTestSuite() { context_.reset(); }
 
   void SetUp() override {
-    if (!context_) GTEST_SKIP() << "no OpenGL context can be made here: " << why_;
+    if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why_;
     platform::SystemInput().Reset();
   }
 

@@ -4,7 +4,9 @@
 //
 //   std::string why;
 //   auto context = platform::MakeHiddenContext(64, 64, &why);
-//   if (!context) GTEST_SKIP() << "no OpenGL context: " << why;
+//   if (!context) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context: " << why;
+//
+// (tests/support/gl_required.h: a skip, or a failure under scripts/test.)
 
 #include <memory>
 #include <string>
