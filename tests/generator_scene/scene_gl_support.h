@@ -76,14 +76,15 @@ class SceneGlTest : public ::testing::Test {
     context_.reset();
   }
 
-  // The planet the programs start with: seed 7, level 1024, "Temperate".
-  std::shared_ptr<TPlanet> StartPlanet() {
+  // The planet the programs start with: seed 7, level 1024, "Temperate"
+  // unless another preset is named.
+  std::shared_ptr<TPlanet> StartPlanet(const std::string& preset = "Temperate") {
     auto planet = std::make_shared<TPlanet>();
     planet->Scene = std::make_shared<EnginePlanetScene>();
     planet->Seed = 7;
     planet->LOD = 1024;
     planet->Generate();
-    planet->LoadPreset("Temperate", 1);
+    planet->LoadPreset(preset, 1);
     return planet;
   }
 

@@ -23,11 +23,7 @@ class StartViewLook : public SceneGlTest {
   // The planet, seed 7 at level 1024, with a preset, seen as the viewer
   // first shows it, the space background around the camera.
   std::shared_ptr<TPlanet> StartView(const std::string& preset) {
-    auto planet = std::make_shared<TPlanet>();
-    planet->Seed = 7;
-    planet->LOD = 1024;
-    planet->Generate();
-    planet->LoadPreset(preset, 1);
+    auto planet = StartPlanet(preset);
     ViewOf(planet->Planet.get());
     SpaceAround(camera_.get());
     FollowCamera(*planet, camera_.get());
