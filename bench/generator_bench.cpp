@@ -161,20 +161,7 @@ void BM_WholeMapBuild(benchmark::State& state) {
 // planet's maps byte for byte.
 void BM_PlainMapLoop(benchmark::State& state) {
   TPlanet p = MakePlanet(2048);
-  PlainMaps maps = PreparePlainMaps(p);
-  const int32_t start = platform::RndState();
-  p.UpdateMaps(0);
-  platform::SetRndState(start);
-  RunPlainMapLoop(p, maps);
-  const std::string differs = ComparePlainMaps(p, maps);
-  if (!differs.empty()) {
-    state.SkipWithError(("the plain loop's " + differs + " map differs from the planet's").c_str());
-    return;
-  }
-  for (auto _ : state) {
-    RunPlainMapLoop(p, maps);
-    benchmark::DoNotOptimize(maps.night.data());
-  }
+  TimePlainMapLoop(state, p);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {

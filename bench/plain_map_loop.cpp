@@ -176,3 +176,20 @@ std::string ComparePlainMaps(const TPlanet& p, const PlainMaps& m) {
   if (!same_pixmap(p.NightMap, m.night)) return "night";
   return "";
 }
+
+void TimePlainMapLoop(benchmark::State& state, TPlanet& planet) {
+  const int32_t start = platform::RndState();
+  planet.UpdateMaps(0);
+  PlainMaps maps = PreparePlainMaps(planet);
+  platform::SetRndState(start);
+  RunPlainMapLoop(planet, maps);
+  const std::string differs = ComparePlainMaps(planet, maps);
+  if (!differs.empty()) {
+    state.SkipWithError(("the plain loop's " + differs + " map differs from the planet's").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    RunPlainMapLoop(planet, maps);
+    benchmark::DoNotOptimize(maps.night.data());
+  }
+}

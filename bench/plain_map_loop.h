@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "generator/planet.h"
 
 struct PlainMaps {
@@ -33,3 +35,8 @@ void RunPlainMapLoop(const TPlanet& planet, PlainMaps& maps);
 // Empty when the plain loop's results equal the planet's maps byte for byte
 // (run it from the random state UpdateMaps started with), else what differs.
 std::string ComparePlainMaps(const TPlanet& planet, const PlainMaps& maps);
+
+// The benchmark body: runs the planet's map update once from the current
+// random state, checks that the plain loop gives the same maps (an error for
+// the benchmark if not), then times the plain loop alone.
+void TimePlainMapLoop(benchmark::State& state, TPlanet& planet);

@@ -95,20 +95,7 @@ void BM_PlainMapLoop(benchmark::State& state) {
   p.Seed = 7;
   p.LOD = 2048;
   p.LoadPreset("Temperate", 0);
-  const int32_t start = platform::RndState();
-  p.UpdateMaps(0);
-  PlainMaps maps = PreparePlainMaps(p);
-  platform::SetRndState(start);
-  RunPlainMapLoop(p, maps);
-  const std::string differs = ComparePlainMaps(p, maps);
-  if (!differs.empty()) {
-    state.SkipWithError(("the plain loop's " + differs + " map differs from the planet's").c_str());
-    return;
-  }
-  for (auto _ : state) {
-    RunPlainMapLoop(p, maps);
-    benchmark::DoNotOptimize(maps.night.data());
-  }
+  TimePlainMapLoop(state, p);
 }
 BENCHMARK(BM_PlainMapLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
