@@ -119,7 +119,8 @@ class OrbiscapeRun : public ::testing::Test {
 
   // The main window and its canvas once they are there.
   void WaitForWindow() {
-    ASSERT_TRUE(WaitFor([&] { return (window_ = x_.Find(run_.Pid(), "Orbiscape 1.0")) != 0; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(
+        WaitFor([&] { return (window_ = x_.Find(run_.Pid(), "Orbiscape 1.0")) != 0; }, std::chrono::seconds(120)))
         << "no window titled \"Orbiscape 1.0\"\n"
         << Log();
     ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > 200; },
