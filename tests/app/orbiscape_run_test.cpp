@@ -1,4 +1,5 @@
-// Orbiscape itself on the test's X display (Xvfb in CI), driven like a user
+// Orbiscape itself on an X server of its own (with-xvfb: other tests'
+// windows take the keyboard focus on a shared server), driven like a user
 // with keys and the close button: it opens its window, shows a planet,
 // makes a new one on SPACE, exports its maps, takes a screenshot from the
 // Screenshot menu's hot key, and ends with status 0.
@@ -9,23 +10,18 @@
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
 #include "program_window.h"
 // The rest in the usual order.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <thread>
 
+#include "own_server_program.h"
 #include "platform/pixmap.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -56,7 +52,9 @@ double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
 class OrbiscapeRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !x_.Connected()) SKIP_OR_FAIL_WITHOUT_GL() << "no X display to run Orbiscape on";
+    if (const std::string missing = OwnServerProgram::MissingTools(); !missing.empty()) {
+      SKIP_OR_FAIL_WITHOUT_GL() << "needed to run Orbiscape, missing: " << missing;
+    }
     // The program beside links to the build's data, so that its output
     // folder is the test's own.
     folder_ = fs::temp_directory_path() /
@@ -95,39 +93,24 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (pid_ > 0) {  // never leave the program behind
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    x_.Disconnect();
+    run_.Stop();  // never leave the program or its server behind
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
+  // Starts the program on a new X server as large as a desktop (it
+  // maximises its window) and connects to that server.
   void Start() {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = (folder_ / "log.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const std::string path = program_.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  // The exit status once the program has ended, -1 while it runs, -2 when
-  // it did not end normally.
-  int Poll() {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    const std::string error = run_.Start(program_, "-screen 0 1280x1024x24", folder_ / "log.txt");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(x_.Connect(run_.Display())) << run_.Display();
   }
 
   // Repeats `check` until it holds, the program ends or the time is up.
   bool WaitFor(const std::function<bool()>& check, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline && pid_ > 0 && Poll() == -1) {
+    while (Clock::now() < deadline && run_.Poll() == -1) {
       if (check()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -136,7 +119,8 @@ class OrbiscapeRun : public ::testing::Test {
 
   // The main window and its canvas once they are there.
   void WaitForWindow() {
-    ASSERT_TRUE(WaitFor([&] { return (window_ = x_.Find(pid_, "Orbiscape 1.0")) != 0; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(
+        WaitFor([&] { return (window_ = x_.Find(run_.Pid(), "Orbiscape 1.0")) != 0; }, std::chrono::seconds(120)))
         << "no window titled \"Orbiscape 1.0\"\n"
         << Log();
     ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > 200; },
@@ -213,24 +197,7 @@ class OrbiscapeRun : public ::testing::Test {
     return still ? last : std::vector<uint32_t>();
   }
 
-  void Key(const char* key) {
-    const std::string command = "xdotool key --window " + std::to_string(window_) + " " + key + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  }
-
-  // Sends `act` until the program ends; its exit status, or -3.
-  int EndWith(const std::function<void()>& act) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-      act();
-      for (int i = 0; i < 20; ++i) {
-        const int status = Poll();
-        if (status != -1) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return -3;
-  }
+  void Key(const char* key) { ASSERT_TRUE(run_.SendKey(window_, key)) << "xdotool key " << key; }
 
   // Files of output/ whose names end in `suffix` and contain `part`.
   std::vector<fs::path> Outputs(const std::string& part, const std::string& suffix) {
@@ -246,7 +213,7 @@ class OrbiscapeRun : public ::testing::Test {
     return found;
   }
 
-  std::string Log() { return ReadFile(folder_ / "log.txt"); }
+  std::string Log() { return run_.Log(); }
 
   static std::string ReadFile(const fs::path& path) {
     std::ifstream file(path);
@@ -254,8 +221,8 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   ProgramWindow x_;
+  OwnServerProgram run_;
   fs::path folder_, program_;
-  pid_t pid_ = 0;
   Window window_ = 0, canvas_ = 0;
   int width_ = 0, height_ = 0;
 };
@@ -271,7 +238,7 @@ TEST_F(OrbiscapeRun, ShowsItsWindowWithAPlanetAndTheOverlayAndEndsOnEsc) {
   ASSERT_NO_FATAL_FAILURE(Key("i"));
   EXPECT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60))) << "the overlay stays";
 
-  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheCloseButtonEndsIt) {
@@ -287,7 +254,8 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   ASSERT_FALSE(seven.empty()) << "the view does not stand still without rotation and overlay";
   ASSERT_NO_FATAL_FAILURE(Key("space"));
   EXPECT_TRUE(WaitFor([&] { return ChangedShare(seven, Canvas()) > 0.05; }, std::chrono::seconds(120)))
-      << "SPACE did not change the planet";
+      << "SPACE did not change the planet\n"
+      << Log();
   const std::vector<uint32_t> eight = WaitForStill();
   ASSERT_FALSE(eight.empty());
   EXPECT_GT(OceanShare(eight), 0.02) << "the new planet is shown";
@@ -328,7 +296,7 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
   }
   EXPECT_GT(ocean, 40000 / 20) << "the planet fills the middle of the shot";
 
-  EXPECT_EQ(EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart) {
@@ -342,8 +310,7 @@ TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart
   const int old_width = width_;
   // Moved to the corner first: pixels off the screen cannot be read back.
   const std::string id = std::to_string(window_);
-  const std::string resize = "xdotool windowmove " + id + " 0 0 windowsize " + id + " 1250 950 > /dev/null 2>&1";
-  ASSERT_EQ(std::system(resize.c_str()), 0);
+  ASSERT_TRUE(run_.Xdotool("windowmove " + id + " 0 0 windowsize " + id + " 1250 950"));
   ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > old_width + 200; },
                       std::chrono::seconds(60)))
       << "the canvas did not grow";
@@ -373,7 +340,7 @@ TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart
   EXPECT_GE(tops[0], 5);
   EXPECT_LE(tops[0], 5 + 5);
   for (size_t n = 1; n < tops.size(); ++n) EXPECT_EQ(tops[n] - tops[n - 1], 15) << "line " << n;
-  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, KeysPressedWhileItIsBusyAreAllCarriedOut) {
@@ -387,7 +354,7 @@ TEST_F(OrbiscapeRun, KeysPressedWhileItIsBusyAreAllCarriedOut) {
   ASSERT_NO_FATAL_FAILURE(Key("space i q"));
   EXPECT_TRUE(WaitFor([&] { return WhiteText() < 100 && !MinimapShown(); }, std::chrono::seconds(120)))
       << "overlay " << WhiteText() << ", minimap " << MinimapShown();
-  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
@@ -407,7 +374,7 @@ TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
   // said once.
   ASSERT_NO_FATAL_FAILURE(Key("space"));
   std::this_thread::sleep_for(std::chrono::seconds(2));
-  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
   const std::string log = Log();
   for (const char* name : {"stars.png", "milkyway.jpg", "clouds1.png"}) {
     const std::string line = std::string("ERROR: Cannot find texture: ") + name + "\n";
@@ -448,7 +415,7 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
       std::chrono::seconds(120)))
       << "no planet in the canvas after the failures\n"
       << Log();
-  EXPECT_EQ(EndWith([&] { Key("Escape"); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
@@ -456,7 +423,7 @@ TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
-  EXPECT_EQ(EndWith([&] { ::kill(pid_, SIGTERM); }), 0) << Log();
+  EXPECT_EQ(run_.EndWith([&] { ::kill(run_.Pid(), SIGTERM); }), 0) << Log();
 }
 
 }  // namespace

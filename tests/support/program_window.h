@@ -16,16 +16,15 @@
 class ProgramWindow {
  public:
   // Connects to the display of DISPLAY (Connected() tells whether it could).
-  ProgramWindow() : display_(XOpenDisplay(nullptr)) {}
+  ProgramWindow() : display_(XOpenDisplay(nullptr)) { OutliveTheServer(); }
   ~ProgramWindow() { Disconnect(); }
   // Connects to the named display instead.
   bool Connect(const std::string& name) {
     Disconnect();
     display_ = XOpenDisplay(name.c_str());
+    OutliveTheServer();
     return display_ != nullptr;
   }
-  // Before the server goes away with the program: Xlib ends the process on
-  // a lost connection.
   void Disconnect() {
     if (display_) XCloseDisplay(display_);
     display_ = nullptr;
@@ -126,6 +125,15 @@ class ProgramWindow {
     work();
     XSync(display_, False);
     XSetErrorHandler(previous);
+  }
+
+  // A server of the program's own ends with it, maybe while the test still
+  // looks: Xlib would end the test's process on the lost connection, before
+  // it could say what it saw. Instead the calls that follow find nothing.
+  void OutliveTheServer() {
+    if (!display_) return;
+    XSetIOErrorHandler([](Display*) { return 0; });
+    XSetIOErrorExitHandler(display_, [](Display*, void*) {}, nullptr);
   }
 
   std::vector<Window> Children(Window parent) {

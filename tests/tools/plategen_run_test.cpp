@@ -1,4 +1,5 @@
-// plategen itself under the test's X display (Xvfb in CI): generation to the
+// plategen itself on an X server of its own (with-xvfb: other tests'
+// windows take the keyboard focus on a shared server): generation to the
 // end, the file, and the three ways it ends: a key after the preview, the
 // window closed at the preview, Esc during the generation; and a map that
 // cannot be written.
@@ -8,27 +9,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <thread>
 
 #include "generator/byte_map.h"
 #include "generator/noise.h"
 #include "gl_required.h"
+#include "own_server_program.h"
 #include "plate_map.h"
 #include "platform/random.h"
 #include "program_window.h"
 #include "temp_folder.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -40,41 +34,27 @@ constexpr uintmax_t kMapBytes = 2048u * 1024u;
 class PlategenRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("DISPLAY") || !window_.Connected()) SKIP_OR_FAIL_WITHOUT_GL() << "no X display to run plategen on";
+    if (const std::string missing = OwnServerProgram::MissingTools(); !missing.empty()) {
+      SKIP_OR_FAIL_WITHOUT_GL() << "needed to run plategen, missing: " << missing;
+    }
     program_ = InstallProgram(ORBISCAPE_BIN_DIR "/tools/plategen", folder_.Path() / "tools");
   }
   void TearDown() override {
-    if (pid_ > 0) {  // never leave the program behind
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    window_.Disconnect();
+    run_.Stop();  // never leave the program or its server behind
   }
 
+  // Starts the program on a new X server and connects to that server.
   void Start() {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string log = (folder_.Path() / "output.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const std::string path = program_.string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-  }
-
-  // The exit status once the program has ended, -1 while it runs, -2 when
-  // it did not end normally.
-  int Poll() {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    const std::string error = run_.Start(program_, "-screen 0 1280x1024x24", folder_.Path() / "output.txt");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(window_.Connect(run_.Display())) << run_.Display();
   }
 
   Window WaitForWindow() {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && Poll() == -1) {
-      if (const Window w = window_.Find(pid_)) return w;
+    while (Clock::now() < deadline && run_.Poll() == -1) {
+      if (const Window w = window_.Find(run_.Pid())) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return 0;
@@ -83,39 +63,20 @@ class PlategenRun : public ::testing::Test {
   bool WaitForMapFile() {
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     std::error_code ec;
-    while (Clock::now() < deadline && pid_ > 0) {
+    while (Clock::now() < deadline && run_.Poll() == -1) {
       if (fs::file_size(MapFile(), ec) == kMapBytes) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
   }
 
-  // Repeats `act` until the program ends: a key sent before the program
-  // starts its wait would not count, so it is sent again.
-  int EndWith(const std::function<void()>& act) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-      act();
-      for (int i = 0; i < 20; ++i) {
-        const int status = Poll();
-        if (status != -1) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return -3;  // still running
-  }
-
-  void SendKey(Window window, const char* key) {
-    RunCommand("xdotool key --window " + std::to_string(window) + " " + key + " > /dev/null 2>&1");
-  }
-
   fs::path MapFile() const { return folder_.Path() / "tools" / "plate5.raw"; }
-  std::string Output() const { return ReadText(folder_.Path() / "output.txt"); }
+  std::string Output() const { return run_.Log(); }
 
   TempFolder folder_;
   ProgramWindow window_;
+  OwnServerProgram run_;
   fs::path program_;
-  pid_t pid_ = 0;
 };
 
 TEST_F(PlategenRun, WritesThePlateMapShowsItsPreviewThenEndsOnAKey) {
@@ -161,7 +122,7 @@ TEST_F(PlategenRun, WritesThePlateMapShowsItsPreviewThenEndsOnAKey) {
   }
   EXPECT_EQ(wrong, 0) << "pixels of the preview that differ from the half-size map";
 
-  EXPECT_EQ(EndWith([&] { SendKey(window, "space"); }), 0) << Output();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 0) << Output();
 }
 
 TEST_F(PlategenRun, ClosingTheWindowEndsTheFinalWait) {
@@ -169,7 +130,7 @@ TEST_F(PlategenRun, ClosingTheWindowEndsTheFinalWait) {
   ASSERT_TRUE(WaitForMapFile()) << Output();
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(EndWith([&] { window_.RequestClose(window); }), 0) << Output();
+  EXPECT_EQ(run_.EndWith([&] { window_.RequestClose(window); }), 0) << Output();
   EXPECT_EQ(fs::file_size(MapFile()), kMapBytes);
 }
 
@@ -181,11 +142,11 @@ TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
   const auto deadline = Clock::now() + std::chrono::minutes(5);
-  while (Clock::now() < deadline && pid_ > 0 && Poll() == -1 && Output().find("ERROR") == std::string::npos) {
+  while (Clock::now() < deadline && run_.Poll() == -1 && Output().find("ERROR") == std::string::npos) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw\n"), std::string::npos) << Output();
-  EXPECT_EQ(EndWith([&] { SendKey(window, "space"); }), 1) << Output();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 1) << Output();
   EXPECT_TRUE(fs::is_directory(MapFile() / "keep"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 2)
       << "the program and the folder only: no temporary file is left";
@@ -195,7 +156,7 @@ TEST_F(PlategenRun, EscDuringGenerationEndsWithoutAFile) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(EndWith([&] { SendKey(window, "Escape"); }), 0) << Output();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << Output();
   EXPECT_FALSE(fs::exists(MapFile()));
 }
 

@@ -8,26 +8,20 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gl_required.h"
+#include "own_server_program.h"
 #include "platform/pixmap.h"
 #include "program_window.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -78,11 +72,11 @@ std::set<std::string> Listing(const fs::path& folder) {
 class PlanetviewRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::system("command -v Xvfb > /dev/null 2>&1 && command -v xdotool > /dev/null 2>&1") != 0) {
-      SKIP_OR_FAIL_WITHOUT_GL() << "Xvfb and xdotool are needed to run planetview";
+    if (const std::string missing = OwnServerProgram::MissingTools(); !missing.empty()) {
+      SKIP_OR_FAIL_WITHOUT_GL() << "needed to run planetview, missing: " << missing;
     }
     // The program in a folder of its own beside links to the data, so that
-    // anything it wrote would show; its X server's name goes beside that.
+    // anything it wrote would show; its log goes beside that.
     root_ = fs::temp_directory_path() /
             ("orbiscape_planetview_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
              "_" + std::to_string(::getpid()));
@@ -98,62 +92,26 @@ class PlanetviewRun : public ::testing::Test {
 
   void TearDown() override {
     window_.Disconnect();
-    if (pid_ > 0) {  // never leave the program or its server behind
-      ::kill(-pid_, SIGTERM);
-      for (int i = 0; i < 40 && ::waitpid(pid_, nullptr, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      ::kill(-pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
+    run_.Stop();  // never leave the program or its server behind
     std::error_code ignored;
     if (!root_.empty()) fs::remove_all(root_, ignored);
   }
 
-  // Starts the program, from another folder, on a new X server whose name
-  // the wrapper writes down first; the pointer rests in the middle of the
-  // window (the screen's top-left corner without a window manager), where
-  // the viewer takes it to be. Connects to that server.
+  // Starts the program, from another folder, on a new X server; the
+  // pointer rests in the middle of the window (the screen's top-left corner
+  // without a window manager), where the viewer takes it to be. Connects
+  // to that server.
   void Start() {
-    const fs::path name_file = root_ / "display";
-    const std::string script = "echo \"$DISPLAY\" > '" + name_file.string() + "'; exec '" + program_.string() + "'";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // its own group, to end it whole
-    posix_spawnattr_setpgroup(&attributes, 0);
-    const char* argv[] = {ORBISCAPE_WITH_XVFB, "-s", "-screen 0 1024x600x24 -ac", "sh", "-c", script.c_str(), nullptr};
-    ASSERT_EQ(posix_spawnp(&pid_, ORBISCAPE_WITH_XVFB, &actions, &attributes, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-
-    const auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (display_.empty() && Clock::now() < deadline && Poll() == -1) {
-      std::ifstream file(name_file);
-      std::getline(file, display_);
-      if (display_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(display_.empty()) << "the X server did not start";
-    ASSERT_TRUE(window_.Connect(display_)) << display_;
-  }
-
-  // The exit status once the program has ended, -1 while it runs, -2 when
-  // it did not end normally.
-  int Poll() {
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) != pid_) return -1;
-    pid_ = 0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    const std::string error = run_.Start(program_, "-screen 0 1024x600x24", root_ / "log.txt");
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_TRUE(window_.Connect(run_.Display())) << run_.Display();
   }
 
   // The program's window: the one top-level window of its server that
   // carries a process id.
   Window WaitForWindow() {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && Poll() == -1) {
+    while (Clock::now() < deadline && run_.Poll() == -1) {
       if (const Window w = window_.Find()) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -167,7 +125,7 @@ class PlanetviewRun : public ::testing::Test {
     Look look;
     std::vector<uint32_t> pixels;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && pid_ > 0) {
+    while (Clock::now() < deadline && run_.Poll() == -1) {
       pixels = window_.Grab(window, kWidth, kHeight);
       look = LookAt(pixels);
       if (look.Planet()) {
@@ -195,43 +153,24 @@ class PlanetviewRun : public ::testing::Test {
   bool KeepsRunning(std::chrono::milliseconds wait) {
     const auto until = Clock::now() + wait;
     while (Clock::now() < until) {
-      if (Poll() != -1) return false;
+      if (run_.Poll() != -1) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
   }
 
-  // Repeats `act` until the program ends: -3 when it is still running.
-  int EndWith(const std::function<void()>& act) {
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline) {
-      act();
-      for (int i = 0; i < 20; ++i) {
-        const int status = Poll();
-        if (status != -1) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-    }
-    return -3;
-  }
-
-  void SendKey(Window window, const char* key) {
-    const std::string command =
-        "DISPLAY=" + display_ + " xdotool key --window " + std::to_string(window) + " " + key + " > /dev/null 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-  }
+  void SendKey(Window window, const char* key) { EXPECT_TRUE(run_.SendKey(window, key)) << key; }
 
   ProgramWindow window_;
-  std::string display_;
+  OwnServerProgram run_;
   fs::path root_, folder_, program_;
   std::set<std::string> before_;
-  pid_t pid_ = 0;
 };
 
 TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const Window window = WaitForWindow();
-  ASSERT_NE(window, 0u) << "no window";
+  ASSERT_NE(window, 0u) << "no window\n" << run_.Log();
   std::vector<uint32_t> first;
   const Look look = WaitForPlanet(window, &first);
   ASSERT_TRUE(look.Planet()) << "middle " << look.middle << ", edges " << look.edges;
@@ -253,7 +192,7 @@ TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
     }
     changed = now.Planet() && differ > 500;
   }
-  EXPECT_TRUE(changed) << "Space did not show a new planet";
+  EXPECT_TRUE(changed) << "Space did not show a new planet\n" << run_.Log();
   EXPECT_TRUE(KeepsRunning(std::chrono::milliseconds(500)));
 
   SendKey(window, "2");
@@ -261,7 +200,7 @@ TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
   EXPECT_TRUE(WaitForPlanet(window).Planet());
 
   window_.Disconnect();
-  EXPECT_EQ(EndWith([&] { SendKey(window, "Escape"); }), 0);
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
   EXPECT_EQ(Listing(folder_), before_) << "planetview wrote a file";
 }
 
@@ -272,7 +211,7 @@ TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {
   ASSERT_TRUE(WaitForPlanet(window).Planet());
   window_.RequestClose(window);
   window_.Disconnect();
-  EXPECT_EQ(EndWith([] {}), 0);
+  EXPECT_EQ(run_.EndWith([] {}), 0) << run_.Log();
   EXPECT_EQ(Listing(folder_), before_);
 }
 
