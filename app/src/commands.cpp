@@ -9,6 +9,7 @@
 #include "generator/option_switches.h"
 #include "platform/draw2d.h"
 #include "platform/numeric.h"
+#include "show_if.h"
 
 namespace gui = platform::gui;
 
@@ -26,14 +27,6 @@ constexpr TSwitchItem kSwitchItems[] = {
 // Detail levels of the items 22 to 24.
 constexpr int32_t kLodItems[] = {2048, 1024, 512};
 constexpr int32_t kFirstLodItem = 22;
-
-void ShowIf(const TMeshPtr& mesh, bool shown) {
-  if (shown) {
-    ShowEntity(mesh);
-  } else {
-    HideEntity(mesh);
-  }
-}
 
 void SetLod(TPlanet& planet, int32_t lod) {
   planet.LOD = lod;

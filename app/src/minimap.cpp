@@ -6,6 +6,7 @@
 #include "engine/global.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
+#include "show_if.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ TMeshPtr MakeQuad(TCamera* camera, int32_t order, int32_t fx) {
 
 void ColorFrom(const TMeshPtr& mesh, const TColorList& rgba) {
   SetMeshColor(mesh.get(), rgba[0], rgba[1], rgba[2], static_cast<float>(rgba[3]) / 255.0f);
-}
-
-void ShowIf(const TMeshPtr& mesh, bool shown) {
-  if (shown) {
-    ShowEntity(mesh);
-  } else {
-    HideEntity(mesh);
-  }
 }
 
 }  // namespace

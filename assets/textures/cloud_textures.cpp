@@ -13,11 +13,11 @@
 
 #include "texture_jobs.h"
 #include "texture_noise.h"
+#include "asset_math.h"
 #include "asset_random.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 2048;
 constexpr int kHeight = 1024;
 

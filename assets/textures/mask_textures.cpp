@@ -13,10 +13,10 @@
 
 #include "texture_jobs.h"
 #include "texture_noise.h"
+#include "asset_math.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct MaskShape {
   double wrap;      // light reaching past the terminator, in units of L

@@ -29,11 +29,11 @@
 #include "platform/numeric.h"
 #include "texture_jobs.h"
 #include "texture_noise.h"
+#include "asset_math.h"
 #include "asset_random.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kWidth = 2048;
 constexpr int kHeight = 1024;
 // The programs first look from (-2, -1, -1.5) at the planet: toward the

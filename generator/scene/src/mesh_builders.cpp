@@ -4,12 +4,11 @@
 #include <cmath>
 
 #include "engine/commands.h"
+#include "degrees_per_radian.h"
 #include "generator/scalar.h"
 #include "platform/numeric.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.295779513082320876798154814105;
 
 // A point of radius r at angle a (degrees) on the circle, as floats.
 float CircleX(float r, float a) { return static_cast<float>(r * CosDeg(a)); }

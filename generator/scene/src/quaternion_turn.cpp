@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "engine/commands.h"
+#include "degrees_per_radian.h"
 
 namespace {
-
-constexpr double kDegreesPerRadian = 57.295779513082320876798154814105;
 
 float SinF(float degrees) { return static_cast<float>(std::sin(degrees / kDegreesPerRadian)); }
 float CosF(float degrees) { return static_cast<float>(std::cos(degrees / kDegreesPerRadian)); }

@@ -1,0 +1,6 @@
+#pragma once
+// Constants shared by the generators of the build-time data.
+
+#include <numbers>
+
+inline constexpr double kPi = std::numbers::pi;

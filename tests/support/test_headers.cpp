@@ -1,0 +1,1 @@
+// The shared precompiled header of the tests is built with this file.
