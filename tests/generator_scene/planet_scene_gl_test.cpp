@@ -321,12 +321,7 @@ TEST_F(PlanetSceneTest, TheImagesDecodedAheadAreThoseTheFirstPlanetLoads) {
     const int32_t started = PrefetchStartImages(preset, {{"textures/milkyway/stars.png", 10}}, 0);
     EXPECT_GE(started, 6);
     const int64_t decodes = TImageCache::Decodes();
-    auto planet = std::make_shared<TPlanet>();
-    planet->Scene = std::make_shared<EnginePlanetScene>();
-    planet->Seed = 7;
-    planet->LOD = 512;
-    planet->Generate();
-    planet->LoadPreset(preset, 1);
+    const auto planet = StartPlanet(preset, 512);
     ASSERT_TRUE(LoadTexture("textures/milkyway/stars.png", 10));
     EXPECT_EQ(TImageCache::Decodes(), decodes + started);
   }

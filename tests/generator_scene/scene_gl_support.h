@@ -77,12 +77,12 @@ class SceneGlTest : public ::testing::Test {
   }
 
   // The planet the programs start with: seed 7, level 1024, "Temperate"
-  // unless another preset is named.
-  std::shared_ptr<TPlanet> StartPlanet(const std::string& preset = "Temperate") {
+  // unless another preset or level is named.
+  std::shared_ptr<TPlanet> StartPlanet(const std::string& preset = "Temperate", int32_t lod = 1024) {
     auto planet = std::make_shared<TPlanet>();
     planet->Scene = std::make_shared<EnginePlanetScene>();
     planet->Seed = 7;
-    planet->LOD = 1024;
+    planet->LOD = lod;
     planet->Generate();
     planet->LoadPreset(preset, 1);
     return planet;
