@@ -1,9 +1,6 @@
 #include "viewer_scene.h"
 
 #include <cmath>
-#include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/commands.h"
 #include "engine/global.h"
@@ -26,26 +23,19 @@ TLightPtr SunLight;
 
 namespace {
 
-// The viewer's sky textures with their flags, and its start preset.
-const std::vector<std::pair<std::string, int32_t>> kSkyTextures = {
-    {"textures/milkyway/star.png", 10},
-    {"textures/milkyway/stars.png", 10},
-    {"textures/milkyway/milkyway.jpg", 56},
-};
+// The viewer's start preset.
 constexpr const char* kStartPreset = "Temperate";
 
 }  // namespace
 
 int PrefetchViewerImages() {
-  return PrefetchStartImages(kStartPreset, kSkyTextures, 0);  // the viewer clears the name filters
+  return PrefetchStartImages(kStartPreset, SkyTextureFiles(), 0);  // the viewer clears the name filters
 }
 
 int PrepareViewerWorld() {
   ClearTextureFilters();
   CreateOptionFlags();
-  StarTexture = LoadTexture(kSkyTextures[0].first, kSkyTextures[0].second);
-  StarfieldTexture = LoadTexture(kSkyTextures[1].first, kSkyTextures[1].second);
-  MilkyWayTexture = LoadTexture(kSkyTextures[2].first, kSkyTextures[2].second);
+  LoadSkyTextures();
   InitNoise(0.7f);
 
   CurrentPlanet = std::make_shared<TPlanet>();

@@ -35,13 +35,6 @@ int Fail(TWxShell& shell, const std::string& why) {
   return 1;
 }
 
-// The sky textures with their flags.
-const std::vector<std::pair<std::string, int32_t>> kSkyTextures = {
-    {"textures/milkyway/star.png", 10},
-    {"textures/milkyway/stars.png", 10},
-    {"textures/milkyway/milkyway.jpg", 56},
-};
-
 std::vector<int> ToggleItems() {
   std::vector<int> items;
   for (int32_t i = 0; i < kToolbarItemCount; ++i) {
@@ -60,9 +53,7 @@ void PrepareGenerator() {
 }
 
 void BuildWorld() {
-  StarTexture = LoadTexture(kSkyTextures[0].first, kSkyTextures[0].second);
-  StarfieldTexture = LoadTexture(kSkyTextures[1].first, kSkyTextures[1].second);
-  MilkyWayTexture = LoadTexture(kSkyTextures[2].first, kSkyTextures[2].second);
+  LoadSkyTextures();
   ResetOptions();
   CurrentPlanet = std::make_shared<TPlanet>();
   CurrentPlanet->Scene = std::make_shared<EnginePlanetScene>();
@@ -80,7 +71,7 @@ int RunOrbiscape() {
   // The images of the sky and the first planet decode on worker threads
   // while the toolkit, the window and the canvas start; the name filter of
   // the graphics set-up will add flags 1 and 8 to every texture.
-  PrefetchStartImages(kStartPreset, kSkyTextures, 9);
+  PrefetchStartImages(kStartPreset, SkyTextureFiles(), 9);
   TWxShell shell;
   AppShell = &shell;
 

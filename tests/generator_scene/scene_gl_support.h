@@ -176,9 +176,7 @@ inline void FollowCamera(TPlanet& planet, TCamera* camera) {
 
 // The programs' space background around the camera.
 inline TPivotPtr SpaceAround(TCamera* camera) {
-  StarTexture = LoadTexture("textures/milkyway/star.png", 10);
-  StarfieldTexture = LoadTexture("textures/milkyway/stars.png", 10);
-  MilkyWayTexture = LoadTexture("textures/milkyway/milkyway.jpg", 56);
+  LoadSkyTextures();
   TPivotPtr pivot = CreateSpaceBackground(500, 0.2f, 10.0f, 40.0f, 500.0f, TBandColor{0, 0, 0, 0.0f},
                                           TBandColor{255, 192, 128, 0.5f}, TBandColor{0, 0, 0, 0.0f});
   PositionEntity(pivot, EntityX(camera, 1), EntityY(camera, 1), EntityZ(camera, 1), 1);

@@ -11,6 +11,22 @@ TTexturePtr StarTexture;
 TTexturePtr StarfieldTexture;
 TTexturePtr MilkyWayTexture;
 
+const std::vector<std::pair<std::string, int32_t>>& SkyTextureFiles() {
+  static const std::vector<std::pair<std::string, int32_t>> files = {
+      {"textures/milkyway/star.png", 10},
+      {"textures/milkyway/stars.png", 10},
+      {"textures/milkyway/milkyway.jpg", 56},
+  };
+  return files;
+}
+
+void LoadSkyTextures() {
+  const auto& files = SkyTextureFiles();
+  StarTexture = LoadTexture(files[0].first, files[0].second);
+  StarfieldTexture = LoadTexture(files[1].first, files[1].second);
+  MilkyWayTexture = LoadTexture(files[2].first, files[2].second);
+}
+
 namespace {
 
 // The last pieces made; kept for the run like the textures, read by nobody.

@@ -8,19 +8,29 @@
 // order.
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/mesh.h"
 #include "engine/pivot.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
 
-// Loaded once by the program's start-up after the graphics are set up:
-// "textures/milkyway/star.png" (flags 10), "textures/milkyway/stars.png"
-// (10) and "textures/milkyway/milkyway.jpg" (56). Null when missing: the
-// meshes are then built untextured and CreateSpaceBackground hides them.
+// Loaded once by the program's start-up after the graphics are set up
+// (LoadSkyTextures). Null when missing: the meshes are then built
+// untextured and CreateSpaceBackground hides them.
 extern TTexturePtr StarTexture;
 extern TTexturePtr StarfieldTexture;
 extern TTexturePtr MilkyWayTexture;
+
+// The files of those three textures with their flags, in that order:
+// "textures/milkyway/star.png" (10), "textures/milkyway/stars.png" (10),
+// "textures/milkyway/milkyway.jpg" (56).
+const std::vector<std::pair<std::string, int32_t>>& SkyTextureFiles();
+
+// Loads the three textures from SkyTextureFiles(), in that order.
+void LoadSkyTextures();
 
 // A colour of the milky-way band: red, green, blue 0..255 and alpha 0..1.
 struct TBandColor {
