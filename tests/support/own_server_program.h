@@ -112,8 +112,6 @@ class OwnServerProgram {
   // The program's own process id, which its windows carry in _NET_WM_PID;
   // 0 before Start() succeeds.
   pid_t Pid() const { return pid_; }
-  // The wrapper's process id, the group's; 0 when none runs.
-  pid_t WrapperPid() const { return wrapper_; }
 
   // The program's exit status once it has ended (the wrapper ends with it
   // and passes it on; 128 + n for a signal n the program did not catch),
