@@ -4,10 +4,14 @@
 // the checks that every preset gives a visible, lit planet.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "generator/engine_planet_scene.h"
 #include "scene_gl_support.h"
@@ -28,6 +32,40 @@ std::vector<std::string> PresetNames() {
 std::string FileName(std::string name) {
   std::replace(name.begin(), name.end(), ' ', '_');
   return name;
+}
+
+// The middle of the disc in grey (Rec. 601 luma), side x side pixels centred
+// on (cx, cy): what tells planets apart at a glance, with the rim, the glow
+// and the background left out.
+std::vector<double> GreyPatch(const platform::Pixmap& frame, int cx, int cy, int side) {
+  std::vector<double> grey;
+  grey.reserve(static_cast<size_t>(side) * side);
+  for (int y = cy - side / 2; y < cy - side / 2 + side; ++y) {
+    for (int x = cx - side / 2; x < cx - side / 2 + side; ++x) {
+      const uint32_t argb = frame.ReadPixel(x, y);
+      grey.push_back(0.299 * ((argb >> 16) & 255) + 0.587 * ((argb >> 8) & 255) + 0.114 * (argb & 255));
+    }
+  }
+  return grey;
+}
+
+// Normalised cross-correlation: 1 for the same picture up to brightness and
+// contrast, near 0 for unrelated ones. Two flat patches count as alike.
+double Ncc(const std::vector<double>& a, const std::vector<double>& b) {
+  double ma = 0, mb = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ma += a[i];
+    mb += b[i];
+  }
+  ma /= static_cast<double>(a.size());
+  mb /= static_cast<double>(b.size());
+  double ab = 0, aa = 0, bb = 0;
+  for (size_t i = 0; i < a.size(); ++i) {
+    ab += (a[i] - ma) * (b[i] - mb);
+    aa += (a[i] - ma) * (a[i] - ma);
+    bb += (b[i] - mb) * (b[i] - mb);
+  }
+  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 1.0;
 }
 
 class PresetRender : public SceneGlTest {
@@ -75,6 +113,9 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
   const int rows = (2 * (static_cast<int>(names.size()) - 1) + kColumns - 1) / kColumns;
   const platform::PixmapPtr sheet = platform::Pixmap::Create(kColumns * cell_w, rows * cell_h, platform::kFormatRGB888);
   int cell = 0;
+  // The disc's middle of every preset but "Default" at seeds 7 and 8.
+  std::map<std::string, std::vector<double>> patch7, patch8;
+  constexpr int kPatch = 130;
 
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -101,6 +142,12 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
         ++cell;
       }
 
+      if (name != "Default") {
+        int cx = 0, cy = 0;
+        Project(0.0f, 0.0f, 0.0f, cx, cy);
+        (seed == 7 ? patch7 : patch8)[name] = GreyPatch(*frame, cx, cy, kPatch);
+      }
+
       if (planet->RingStatus != 0) {
         // The whole ring lies in the frame: without it, the frame's edge is
         // the same, and the ring itself shows.
@@ -118,6 +165,23 @@ TEST_F(PresetRender, EveryPresetShowsALitPlanet) {
     }
   }
   EXPECT_TRUE(platform::SavePixmapPNG(*sheet, (out / "all.png").string(), 9));
+
+  // Every type its own face, and a new one for every seed: the same type at
+  // seeds 7 and 8, and two types at seed 7, must not look alike. The shared
+  // lighting alone makes any two discs correlate somewhat.
+  std::FILE* table = std::fopen((out / "likeness.txt").string().c_str(), "w");
+  for (const auto& [name, a] : patch7) {
+    const double same = Ncc(a, patch8[name]);
+    if (table != nullptr) std::fprintf(table, "%-16s seeds 7/8 %.3f\n", name.c_str(), same);
+    EXPECT_LE(same, 0.80) << name << " hardly changes from seed 7 to seed 8";
+    for (const auto& [other, b] : patch7) {
+      if (other <= name) continue;
+      const double pair = Ncc(a, b);
+      if (table != nullptr) std::fprintf(table, "%-16s %-16s %.3f\n", name.c_str(), other.c_str(), pair);
+      EXPECT_LE(pair, 0.90) << name << " and " << other << " look alike at seed 7";
+    }
+  }
+  if (table != nullptr) std::fclose(table);
 }
 
 }  // namespace
