@@ -97,7 +97,9 @@ TEST(Presets, MissingFileOrSectionGivesBuiltInDefaults) {
 TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
   // Missing, a folder in its place, a pipe in its place (which must not
   // block the reader): one line each, naming the file, and the defaults.
-  for (const char* kind : {"missing", "folder", "pipe"}) {
+  const std::pair<const char*, const char*> kinds[] = {
+      {"missing", "No such file or directory"}, {"folder", "Is a directory"}, {"pipe", "not a regular file"}};
+  for (const auto& [kind, why] : kinds) {
     SCOPED_TRACE(kind);
     gentest::ScratchDir dir;
     std::filesystem::create_directories("config");
@@ -110,7 +112,7 @@ TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
     p.LoadPreset("Temperate", 0);
     p.LoadPreset("Moon", 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "ERROR: Cannot read config/presets.ini, using the built-in defaults\n");
+              std::string("ERROR: Cannot read config/presets.ini: ") + why + ", using the built-in defaults\n");
     ExpectBuiltInDefaults(p);
   }
   // A file that is there, even an empty one, is no error.
