@@ -124,6 +124,33 @@ TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
+// A presets file that is not text (random bytes) or holds no section gives
+// the built-in defaults, and says so once, naming the file and the fault.
+TEST(Presets, ADamagedPresetFileIsSaidOnceOnStandardError) {
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise += static_cast<char>(x >> 24);
+  }
+  const std::pair<std::string, const char*> files[] = {
+      {noise, "not a text file"},
+      {"Temperate\r\nClouds=ice1\r\n", "no [section] in it"},
+  };
+  for (const auto& [bytes, why] : files) {
+    SCOPED_TRACE(why);
+    gentest::ScratchDir dir;
+    gentest::WriteFile("config/presets.ini", bytes);
+    ::testing::internal::CaptureStderr();
+    TPlanet p;
+    p.LoadPreset("Temperate", 0);
+    p.LoadPreset("Moon", 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("ERROR: Cannot read config/presets.ini: ") + why + ", using the built-in defaults\n");
+    ExpectBuiltInDefaults(p);
+  }
+}
+
 TEST(Presets, ConversionsAndMatching) {
   gentest::ScratchDir dir;
   gentest::WriteFile("config/presets.ini",
