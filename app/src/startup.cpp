@@ -19,6 +19,7 @@
 #include "generator/space_background.h"
 #include "platform/clock.h"
 #include "platform/draw2d.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/gui/gui_app.h"
 #include "platform/input_state.h"
@@ -34,6 +35,28 @@ int Fail(TWxShell& shell, const std::string& why) {
   AppShell = nullptr;
   return 1;
 }
+
+// An icon image that cannot be read leaves its gadgets without icons and is
+// said where the user looks.
+gui::IconStripPtr LoadIcons(const std::string& path) {
+  std::string why;
+  gui::IconStripPtr strip = gui::IconStrip::Load(path, &why);
+  if (!strip) platform::ReportError("ERROR: Cannot read " + path + ": " + why);
+  return strip;
+}
+
+// Read errors (images, maps, configuration) show on the status bar as well
+// as on standard error, while the program's window stands.
+struct StatusBarErrors {
+  StatusBarErrors() {
+    platform::SetErrorSink([](const std::string& line) {
+      if (AppShell) AppShell->SetStatusText(line);
+    });
+  }
+  ~StatusBarErrors() { platform::SetErrorSink(nullptr); }
+  StatusBarErrors(const StatusBarErrors&) = delete;
+  StatusBarErrors& operator=(const StatusBarErrors&) = delete;
+};
 
 std::vector<int> ToggleItems() {
   std::vector<int> items;
@@ -74,6 +97,7 @@ int RunOrbiscape() {
   PrefetchStartImages(kStartPreset, SkyTextureFiles(), 9);
   TWxShell shell;
   AppShell = &shell;
+  const StatusBarErrors status_bar_errors;
 
   // 1-2. The toolkit, the engine and the title.
   std::string error;
@@ -106,13 +130,13 @@ int RunOrbiscape() {
   shell.CanvasPane = &shell.MainSplitter->MainPane();
 
   // 8-9. The toolbar with its tips, the menu icons.
-  shell.MainToolbar = gui::Toolbar::Create(*shell.MainWindow, gui::IconStrip::Load("icons/toolbar.png"), ToggleItems());
+  shell.MainToolbar = gui::Toolbar::Create(*shell.MainWindow, LoadIcons("icons/toolbar.png"), ToggleItems());
   if (shell.MainToolbar) {
     std::vector<std::string> tips;
     for (const TToolbarEntry& entry : kToolbar) tips.emplace_back(entry.tip);
     shell.MainToolbar->SetTips(tips);
   }
-  shell.MenuIcons = gui::IconStrip::Load("icons/menu.png");
+  shell.MenuIcons = LoadIcons("icons/menu.png");
 
   // 10. The preset list, "Temperate" selected.
   shell.PresetList = gui::ListBox::Create(*shell.ListPane, 0, 0, 150, shell.ListPane->ClientHeight() + 1);

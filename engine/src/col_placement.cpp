@@ -16,7 +16,10 @@ ColTransform TargetTransform(const TEntity& entity) {
 }
 
 void SetTargetShape(ColSweep& sweep, const TEntity& entity) {
-  colSweepSetTarget(sweep, entity.radius_x, entity.box_x, entity.box_y, entity.box_z,
+  // A zero x radius takes the y radius, as it does for the entity as a
+  // mover: one entity is the same sphere whichever side of a test it is on.
+  const float radius = entity.radius_x != 0.0f ? entity.radius_x : entity.radius_y;
+  colSweepSetTarget(sweep, radius, entity.box_x, entity.box_y, entity.box_z,
                     entity.box_x + entity.box_w, entity.box_y + entity.box_h,
                     entity.box_z + entity.box_d);
 }

@@ -16,7 +16,8 @@ namespace engine_detail {
 // position's z.
 ColTransform TargetTransform(const TEntity& entity);
 
-// Gives the sweep the entity's sphere (radius_x) and box (box_x .. box_x +
+// Gives the sweep the entity's sphere (radius_x, or radius_y when radius_x
+// is 0) and box (box_x .. box_x +
 // box_w and so on), both in the entity's own frame.
 void SetTargetShape(ColSweep& sweep, const TEntity& entity);
 

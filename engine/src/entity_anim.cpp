@@ -112,7 +112,7 @@ int TEntity::ExtractAnimSeq(int first, int last, int seq) {
 }
 
 int TEntity::LoadAnimSeq(const std::string& file) {
-  if (platform::FileType(file) == platform::kFileNone) return 0;
+  if (platform::FileType(file) != platform::kFileRegular) return 0;
   TModel::Result loaded = TModel::LoadB3D(file, nullptr);
   if (!loaded.ok) return 0;
   // The loaded model is only a source of keys: it goes again in every case.

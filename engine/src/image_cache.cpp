@@ -144,7 +144,8 @@ void Trim(const FileEntry* keep) {
 
 }  // namespace
 
-TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags) {
+TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags,
+                                        std::string* why) {
   auto& files = Files();
   if (auto p = Pending().find(key); p != Pending().end()) {
     const DecodedPtr d = p->second.get();  // waits for the worker
@@ -161,7 +162,7 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
       files[key] = std::move(entry);
     }
   }
-  const platform::FileStamp stamp = platform::GetFileStamp(path);
+  const platform::FileStamp stamp = platform::GetFileStamp(path, why);
   if (stamp.size < 0) {
     files.erase(key);
     return nullptr;
@@ -185,9 +186,9 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
   if (it == files.end()) {
     FileEntry entry;
     entry.read_ns = NowNs();
-    if (!have_bytes && !platform::ReadFileBytes(path, &bytes)) return nullptr;
+    if (!have_bytes && !platform::ReadFileBytes(path, &bytes, why)) return nullptr;
     ++decodes;
-    entry.decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size());
+    entry.decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
     if (!entry.decoded) return nullptr;
     // The stamp taken now describes the bytes read (a change while they
     // were read shows as a different stamp at the next look).
@@ -206,6 +207,7 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
   TPreparedImagePtr result = image;
   if (!result->pixmap) {
     entry.prepared.erase(flags & kPixelFlags);
+    if (why) *why = "not enough memory";
     return nullptr;
   }
   Trim(&entry);

@@ -24,14 +24,15 @@ std::string ModelFileName(const std::string& file) {
 
 TMeshPtr TMesh::LoadAnimMesh(const std::string& file, TEntity* parent) {
   const std::string name = ModelFileName(file);
-  if (platform::FileType(name) == platform::kFileNone) return CreateCube(nullptr);
+  // Anything but a regular file (a FIFO would block the reader) is missing.
+  if (platform::FileType(name) != platform::kFileRegular) return CreateCube(nullptr);
   return TModel::LoadAnimB3D(name, parent);
 }
 
 TMeshPtr TMesh::LoadMesh(const std::string& file, TEntity* parent) {
   const std::string name = ModelFileName(file);
   TMeshPtr result;
-  if (platform::FileType(name) == platform::kFileNone) {
+  if (platform::FileType(name) != platform::kFileRegular) {
     TMeshPtr m = CreateCube(nullptr);
     m->HideEntity();
     result = m->CollapseAnimMesh(nullptr);

@@ -1,15 +1,16 @@
 #include "engine/texture.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
-#include <mutex>
-#include <set>
 
 #include "engine/brush.h"
 #include "engine/gl.h"
 #include "engine/global.h"
 #include "engine/image_cache.h"
 #include "platform/debug_log.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 
 using platform::PixmapPtr;
@@ -31,11 +32,12 @@ constexpr GLenum kCopyFaces[6] = {
     GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
 };
 
+// Only a regular file counts: a FIFO in a texture's place would block the
+// open for ever, and a folder reads as nothing.
 bool CanOpen(const std::string& path) {
-  if (path.empty() || platform::FileType(path) == platform::kFileDirectory) return false;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  std::fclose(f);
+  const int fd = platform::OpenRegularFile(path);
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
@@ -48,15 +50,16 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-// A texture file that is missing or cannot be decoded is said on standard
-// error, where the user looks, once per file name for the run: the planet
-// loads its clouds twice per update and again on every update.
+// A texture file that is missing is said where the user looks once per
+// bare file name for the run (the planet loads its clouds twice per update
+// and again on every update); one that is there but cannot be read or
+// decoded is named with its folder and the reason, once per file and reason.
 void SayMissing(const std::string& path) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  const std::string bare = path.substr(path.find_last_of("/\\") + 1);
-  std::lock_guard<std::mutex> lock(mutex);
-  if (said.insert(bare).second) std::fprintf(stderr, "ERROR: Cannot find texture: %s\n", bare.c_str());
+  platform::ReportErrorOnce("ERROR: Cannot find texture: " + path.substr(path.find_last_of("/\\") + 1));
+}
+
+void SayUnreadable(const std::string& path, const std::string& why) {
+  platform::ReportErrorOnce("ERROR: Cannot read " + path + ": " + why);
 }
 
 // width x height x count as one strip, or 0 when it would not fit an int.
@@ -129,10 +132,11 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   // Decode (or take the image decoded before) ahead of touching the texture
   // or the list, so that an unreadable image leaves no half-made texture
   // behind.
-  const TPreparedImagePtr image = TImageCache::Prepared(name, abs, FilterFlagsOf(name, flags));
+  std::string why;
+  const TPreparedImagePtr image = TImageCache::Prepared(name, abs, FilterFlagsOf(name, flags), &why);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
-    SayMissing(name);
+    SayUnreadable(name, why);
     return nullptr;
   }
   if (!texture) texture = std::make_shared<TTexture>();
@@ -190,10 +194,11 @@ TTexturePtr TTexture::LoadCubeMapTexture(const std::string& file, int flags, TTe
   texture->FilterFlags();
   TTexturePtr found = texture->TexInList();
   if (found && found != texture) return found;
-  const TPreparedImagePtr image = TImageCache::Prepared(name, texture->file_abs, texture->flags);
+  std::string why;
+  const TPreparedImagePtr image = TImageCache::Prepared(name, texture->file_abs, texture->flags, &why);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
-    SayMissing(name);
+    SayUnreadable(name, why);
     return nullptr;
   }
   if (!found) texture_list.AddLast(texture);

@@ -1,6 +1,7 @@
 #include "generator/byte_map.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 #include "generator/parallel.h"
 #include "generator/scalar.h"
 #include "platform/debug_log.h"
+#include "platform/error_report.h"
+#include "platform/files.h"
 #include "platform/numeric.h"
 
 using platform::Bank;
@@ -72,9 +75,9 @@ int32_t Bilinear(int32_t c00, int32_t c10, int32_t c01, int32_t c11, float tx, f
 
 }  // namespace
 
-BankPtr LoadRawBank(const std::string& path, int skip) {
+BankPtr LoadRawBank(const std::string& path, int skip, std::string* why) {
   if (skip != 0) return nullptr;
-  return Bank::Load(path);
+  return Bank::Load(path, why);
 }
 
 bool SaveRawBank(const BankPtr& bank, const std::string& path) { return bank && bank->Save(path); }
@@ -245,27 +248,49 @@ int32_t NormalFromHeight(const BankPtr& bank, int32_t width, int32_t x, int32_t 
 int32_t CountBaseMaps(const std::string& style, int32_t lod) {
   for (int32_t i = 1; i <= 20; ++i) {
     const std::string path = "maps/" + std::to_string(lod) + "/" + style + std::to_string(i) + ".raw";
-    std::FILE* f = std::fopen(path.c_str(), "r+b");
-    if (!f) return i - 1;
-    std::fclose(f);
+    const int fd = platform::OpenRegularFile(path, nullptr, true);
+    if (fd < 0) return i - 1;
+    ::close(fd);
   }
   return 20;
 }
 
+namespace {
+
+// A map file that is missing, unreadable or shorter than its level's map is
+// said where the user looks, once per file and fault for the run: the
+// climate and city maps are read again on every update.
+void SayDamagedMap(const std::string& path, const std::string& why) {
+  platform::ReportErrorOnce("ERROR: Cannot read " + path + ": " + why);
+}
+
+void SayIfShort(const std::string& path, size_t have, size_t size) {
+  if (have > 0 && have < size) {
+    SayDamagedMap(path, "only " + std::to_string(have) + " of " + std::to_string(size) + " bytes");
+  }
+}
+
+}  // namespace
+
 BankPtr LoadMapOrZero(const std::string& path, size_t size) {
-  BankPtr bank = LoadRawBank(path, 0);
-  if (bank && bank->Size() > 0) return bank;
+  std::string why;
+  BankPtr bank = LoadRawBank(path, 0, &why);
+  if (bank && bank->Size() > 0) {
+    SayIfShort(path, bank->Size(), size);
+    return bank;
+  }
   platform::DebugLog("Map file missing or empty, using zeros: " + path);
+  SayDamagedMap(path, bank ? "empty file" : why);
   return std::make_shared<Bank>(size);
 }
 
 BankPtr ReloadMapOrZero(BankPtr reuse, const std::string& path, size_t size) {
   const bool reusable = reuse && reuse.use_count() == 1;
   if (reusable) {
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::string why;
+    if (std::FILE* f = platform::OpenRegularFileStream(path, &why)) {
       struct stat info {};
-      const bool regular = fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode);
-      const long long length = regular ? static_cast<long long>(info.st_size) : -1;
+      const long long length = fstat(fileno(f), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
       bool read = false;
       if (length > 0 && static_cast<unsigned long long>(length) == reuse->Size()) {
         // The whole file and nothing more (it may have grown meanwhile).
@@ -274,15 +299,20 @@ BankPtr ReloadMapOrZero(BankPtr reuse, const std::string& path, size_t size) {
                std::fread(&extra, 1, 1, f) == 0 && !std::ferror(f);
       }
       std::fclose(f);
-      if (read) return reuse;
+      if (read) {
+        SayIfShort(path, reuse->Size(), size);
+        return reuse;
+      }
       // An empty file gives zeros below; any other goes the usual way.
       if (length != 0) {
         reuse = nullptr;
         return LoadMapOrZero(path, size);
       }
+      why = "empty file";
     }
     if (reuse->Size() == size) {
       platform::DebugLog("Map file missing or empty, using zeros: " + path);
+      SayDamagedMap(path, why);
       std::fill(reuse->Data(), reuse->Data() + size, uint8_t{0});
       return reuse;
     }

@@ -1,13 +1,14 @@
 #include "generator/ini.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <set>
+#include <vector>
 
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/text.h"
-#include "platform/text_file.h"
 
 using platform::Instr;
 using platform::Trim;
@@ -15,37 +16,66 @@ using platform::Upper;
 
 namespace {
 
-std::string ReadLines(platform::TextReader& reader) {
+// The INI text of a file's bytes, line by line as the platform's text
+// reader gives them: LF or NUL ends a line, CR is dropped, each line is
+// followed by one NUL.
+std::string IniText(const std::vector<uint8_t>& bytes) {
   std::string text;
-  while (!reader.Eof()) {
-    text += reader.ReadLine();
-    text += '\0';
+  text.reserve(bytes.size() + 1);
+  bool in_line = false;
+  for (const uint8_t b : bytes) {
+    if (b == '\n' || b == 0) {
+      text += '\0';
+      in_line = false;
+    } else {
+      in_line = true;
+      if (b != '\r') text += static_cast<char>(b);
+    }
   }
+  if (in_line) text += '\0';
   return text;
+}
+
+// Why a configuration file's bytes give no settings at all, or "" when they
+// may. Control characters (other than tab, line ends, form feed and the DOS
+// end-of-file mark) mean binary data; without any "[" ... "]" no section
+// can be found. An empty file is no fault: it just sets nothing.
+std::string ConfigFault(const std::vector<uint8_t>& bytes) {
+  if (bytes.empty()) return "";
+  for (const uint8_t b : bytes) {
+    const bool control = b < 0x20 || b == 0x7F;
+    if (control && b != '\t' && b != '\n' && b != '\r' && b != '\f' && b != 0x1A) return "not a text file";
+  }
+  const auto open = std::find(bytes.begin(), bytes.end(), uint8_t{'['});
+  if (open == bytes.end() || std::find(open, bytes.end(), uint8_t{']'}) == bytes.end()) {
+    return "no [section] in it";
+  }
+  return "";
 }
 
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
-  platform::TextReader reader(path);
-  if (!reader.IsOpen()) return "";
-  return ReadLines(reader);
+  std::vector<uint8_t> bytes;
+  if (!platform::ReadFileBytes(path, &bytes)) return "";
+  return IniText(bytes);
 }
 
 std::string ReadConfigFile(const std::string& path) {
-  // Only a regular file is read: a folder or a pipe in its place would read
-  // as empty or never end.
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(path, ec)) {
-    platform::TextReader reader(path);
-    if (reader.IsOpen()) return ReadLines(reader);
+  // Only a regular file is read (a folder or a pipe in its place would read
+  // as empty or never end), and only one that holds sections as text.
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (platform::ReadFileBytes(path, &bytes, &why)) {
+    why = ConfigFault(bytes);
+    if (why.empty()) return IniText(bytes);
   }
   static std::mutex mutex;
   static std::set<std::string> said;
   std::lock_guard<std::mutex> lock(mutex);
   // Keyed by the full path: the same name in another folder is another file.
-  if (said.insert(platform::CurrentDir() + "/" + path).second) {
-    std::fprintf(stderr, "ERROR: Cannot read %s, using the built-in defaults\n", path.c_str());
+  if (said.insert(platform::CurrentDir() + "/" + path + "\n" + why).second) {
+    platform::ReportError("ERROR: Cannot read " + path + ": " + why + ", using the built-in defaults");
   }
   return "";
 }

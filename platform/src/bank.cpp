@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/atomic_file.h"
+#include "platform/files.h"
 
 namespace platform {
 
@@ -48,13 +50,13 @@ void Bank::PokeFloat(size_t offset, float value) {
   PokeInt(offset, bits);
 }
 
-BankPtr Bank::Load(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+BankPtr Bank::Load(const std::string& path, std::string* why) {
+  std::FILE* f = OpenRegularFileStream(path, why);
   if (!f) return nullptr;
   auto bank = std::make_shared<Bank>();
-  // Room for a regular file at once: no regrowth and recopying on the way.
+  // Room for the file at once: no regrowth and recopying on the way.
   struct stat info {};
-  if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+  if (fstat(fileno(f), &info) == 0 && info.st_size > 0) {
     bank->bytes_.reserve(static_cast<size_t>(info.st_size));
   }
   uint8_t chunk[65536];
@@ -63,8 +65,12 @@ BankPtr Bank::Load(const std::string& path) {
     bank->bytes_.insert(bank->bytes_.end(), chunk, chunk + n);
   }
   const bool failed = std::ferror(f) != 0;
+  const int error = errno;
   std::fclose(f);
-  if (failed) return nullptr;
+  if (failed) {
+    if (why) *why = SystemMessage(error);
+    return nullptr;
+  }
   return bank;
 }
 

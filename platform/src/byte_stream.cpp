@@ -4,15 +4,20 @@
 
 #include <cstring>
 
+#include "platform/files.h"
+
 namespace platform {
 
 ByteStream::~ByteStream() { Close(); }
 
 std::unique_ptr<ByteStream> ByteStream::Open(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenRegularFileStream(path);
   if (!f) return nullptr;
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0) {
+    std::fclose(f);
+    return nullptr;
+  }
   std::unique_ptr<ByteStream> s(new ByteStream());
   s->file_ = f;
   s->size_ = static_cast<int64_t>(st.st_size);

@@ -1,11 +1,14 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -24,10 +27,17 @@ int64_t FileSize(const std::string& path) {
   return static_cast<int64_t>(st.st_size);
 }
 
-FileStamp GetFileStamp(const std::string& path) {
+FileStamp GetFileStamp(const std::string& path, std::string* why) {
   struct stat st;
   FileStamp stamp;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    if (why) *why = SystemMessage(path.empty() ? ENOENT : errno);
+    return stamp;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (why) *why = S_ISDIR(st.st_mode) ? SystemMessage(EISDIR) : "not a regular file";
+    return stamp;
+  }
   stamp.size = static_cast<int64_t>(st.st_size);
   stamp.modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   stamp.changed_ns = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
@@ -36,17 +46,63 @@ FileStamp GetFileStamp(const std::string& path) {
   return stamp;
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
+int OpenRegularFile(const std::string& path, std::string* why, bool read_write) {
+  // O_NONBLOCK only for the open itself: opening a FIFO for reading would
+  // otherwise wait for a writer.
+  const int mode = (read_write ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), mode);
+  if (fd < 0) {
+    if (why) *why = SystemMessage(path.empty() ? ENOENT : errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool folder = S_ISDIR(st.st_mode);
+    ::close(fd);
+    if (why) *why = folder ? SystemMessage(EISDIR) : "not a regular file";
+    return -1;
+  }
+  const int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return fd;
+}
+
+std::FILE* OpenRegularFileStream(const std::string& path, std::string* why, bool read_write) {
+  const int fd = OpenRegularFile(path, why, read_write);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, read_write ? "r+b" : "rb");
+  if (!file) {
+    if (why) *why = SystemMessage(errno);
+    ::close(fd);
+  }
+  return file;
+}
+
+std::string SystemMessage(int error) {
+  char buffer[256];
+  return ::strerror_r(error, buffer, sizeof buffer);  // the GNU form: returns the text
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
   bytes->clear();
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return false;
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) return false;
   uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) bytes->clear();
-  return !failed;
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      bytes->insert(bytes->end(), chunk, chunk + n);
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      if (why) *why = SystemMessage(errno);
+      bytes->clear();
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
 }
 
 bool CreateDir(const std::string& path) {

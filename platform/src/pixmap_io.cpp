@@ -22,8 +22,24 @@ namespace platform {
 
 namespace {
 
-// Largest width or height that the loaders accept.
+// Largest width or height that the loaders accept (the largest texture side
+// OpenGL implementations offer); a larger claim is refused before any pixel
+// memory is taken.
 constexpr uint32_t kMaxSide = 16384;
+
+void SetWhy(std::string* why, const std::string& text) {
+  if (why) *why = text;
+}
+
+// The reason for an image that claims more than kMaxSide on a side.
+std::string TooLarge(uint64_t width, uint64_t height) {
+  return "image of " + std::to_string(width) + " x " + std::to_string(height) +
+         " pixels, larger than " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide);
+}
+
+std::string NoMemory(uint64_t width, uint64_t height) {
+  return "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
 
 // ---------------------------------------------------------------- PNG in
 
@@ -31,16 +47,25 @@ struct MemReader {
   const uint8_t* data;
   size_t size;
   size_t pos;
+  bool ended = false;  // the data ran out before the decoder was done
 };
 
 void PngRead(png_structp png, png_bytep out, size_t length) {
   auto* r = static_cast<MemReader*>(png_get_io_ptr(png));
-  if (length > r->size - r->pos) png_error(png, "truncated");
+  if (length > r->size - r->pos) {
+    r->ended = true;
+    png_error(png, "truncated");
+  }
   std::memcpy(out, r->data + r->pos, length);
   r->pos += length;
 }
 
-void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// The decoder's message is kept (when the caller gave room for it) for the
+// failure's reason.
+void PngError(png_structp png, png_const_charp message) {
+  if (auto* why = static_cast<std::string*>(png_get_error_ptr(png))) *why = message ? message : "";
+  png_longjmp(png, 1);
+}
 void PngWarning(png_structp, png_const_charp) {}
 
 struct PngHeader {
@@ -84,28 +109,63 @@ bool PngReadRows(png_structp png, png_bytep* rows) {
   return true;
 }
 
-PixmapPtr LoadPng(const uint8_t* data, size_t size) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (!png) return nullptr;
+// The size the header (IHDR, always the first chunk) claims: 0 x 0 when the
+// data is too short to hold it.
+void PngClaimedSize(const uint8_t* data, size_t size, uint32_t* width, uint32_t* height) {
+  *width = *height = 0;
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return;
+  const auto be32 = [](const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  };
+  *width = be32(data + 16);
+  *height = be32(data + 20);
+}
+
+PixmapPtr LoadPng(const uint8_t* data, size_t size, std::string* why) {
+  uint32_t claimed_w, claimed_h;
+  PngClaimedSize(data, size, &claimed_w, &claimed_h);
+  if (claimed_w > kMaxSide || claimed_h > kMaxSide) {
+    SetWhy(why, TooLarge(claimed_w, claimed_h));
+    return nullptr;
+  }
+  std::string message;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, PngError, PngWarning);
+  if (!png) {
+    SetWhy(why, "out of memory");
+    return nullptr;
+  }
   png_infop info = png_create_info_struct(png);
   struct Guard {
     png_structp* png;
     png_infop* info;
     ~Guard() { png_destroy_read_struct(png, info, nullptr); }
   } guard{&png, &info};
-  if (!info) return nullptr;
+  if (!info) {
+    SetWhy(why, "out of memory");
+    return nullptr;
+  }
   MemReader reader{data, size, 0};
   png_set_read_fn(png, &reader, PngRead);
+  const auto failed = [&](const char* otherwise) {
+    SetWhy(why, reader.ended ? "not a complete PNG image" : !message.empty() ? message : otherwise);
+    return nullptr;
+  };
   PngHeader h{};
-  if (!PngReadHeader(png, info, &h)) return nullptr;
-  if (h.width > kMaxSide || h.height > kMaxSide) return nullptr;
+  if (!PngReadHeader(png, info, &h)) return failed("unsupported PNG layout");
+  if (h.width > kMaxSide || h.height > kMaxSide) {
+    SetWhy(why, TooLarge(h.width, h.height));
+    return nullptr;
+  }
   PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height), h.format);
-  if (!p) return nullptr;
+  if (!p) {
+    SetWhy(why, NoMemory(h.width, h.height));
+    return nullptr;
+  }
   std::vector<png_bytep> rows(h.height);
   for (uint32_t y = 0; y < h.height; ++y) rows[y] = p->Row(static_cast<int>(y));
   // The chunks after the image data are not read: a file cut after its last
   // row still gives the whole image.
-  if (!PngReadRows(png, rows.data())) return nullptr;
+  if (!PngReadRows(png, rows.data())) return failed("damaged PNG image");
   return p;
 }
 
@@ -114,10 +174,15 @@ PixmapPtr LoadPng(const uint8_t* data, size_t size) {
 struct JpegError {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];  // the decoder's, for the failure's reason
+  bool ended;                     // the data ran out
 };
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo) {
-  std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1);
+  auto* err = reinterpret_cast<JpegError*>(cinfo->err);
+  if (cinfo->err->msg_code == JWRN_JPEG_EOF) err->ended = true;
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
 }
 
 // libjpeg only warns when the data ends early or the entropy data is bad
@@ -152,9 +217,11 @@ bool JpegReadRows(jpeg_decompress_struct* cinfo, JpegError* err, JSAMPROW* rows,
   return true;
 }
 
-PixmapPtr LoadJpeg(const uint8_t* data, size_t size) {
+PixmapPtr LoadJpeg(const uint8_t* data, size_t size, std::string* why) {
   jpeg_decompress_struct cinfo;
   JpegError err;
+  err.message[0] = '\0';
+  err.ended = false;
   cinfo.err = jpeg_std_error(&err.mgr);
   err.mgr.error_exit = JpegErrorExit;
   err.mgr.emit_message = JpegEmitMessage;
@@ -164,17 +231,28 @@ PixmapPtr LoadJpeg(const uint8_t* data, size_t size) {
     jpeg_decompress_struct* cinfo;
     ~Guard() { jpeg_destroy_decompress(cinfo); }
   } guard{&cinfo};
-  if (!JpegReadHeader(&cinfo, &err, data, size)) return nullptr;
+  const auto failed = [&](const char* otherwise) {
+    SetWhy(why, err.ended ? "not a complete JPEG image" : err.message[0] ? err.message : otherwise);
+    return nullptr;
+  };
+  if (!JpegReadHeader(&cinfo, &err, data, size)) return failed("damaged JPEG image");
   const JDIMENSION width = cinfo.output_width, height = cinfo.output_height;
-  if (width > kMaxSide || height > kMaxSide) return nullptr;
+  if (width > kMaxSide || height > kMaxSide) {
+    SetWhy(why, TooLarge(width, height));
+    return nullptr;
+  }
   const int format = cinfo.out_color_space == JCS_GRAYSCALE ? kFormatI8 : kFormatRGB888;
   PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(width), static_cast<int>(height), format);
+  if (!p) {
+    SetWhy(why, NoMemory(width, height));
+    return nullptr;
+  }
   // The decoder writes output_components bytes per pixel into the rows.
-  if (!p || cinfo.output_components != p->BytesPerPixel()) return nullptr;
+  if (cinfo.output_components != p->BytesPerPixel()) return failed("unsupported JPEG colour layout");
   std::vector<JSAMPROW> rows(height);
   for (JDIMENSION y = 0; y < height; ++y) rows[y] = p->Row(static_cast<int>(y));
   // CMYK and YCCK files fail here: libjpeg cannot turn them into RGB.
-  if (!JpegReadRows(&cinfo, &err, rows.data(), height)) return nullptr;
+  if (!JpegReadRows(&cinfo, &err, rows.data(), height)) return failed("damaged JPEG image");
   return p;
 }
 
@@ -207,8 +285,13 @@ struct BitField {
 // top-down for a negative height. RGB as format 4; images with an alpha
 // field that is not zero everywhere as format 6 (many writers leave the
 // fourth byte of 32-bit pixels 0 and mean opaque).
-PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
-  if (size < 26) return nullptr;
+PixmapPtr LoadBmp(const uint8_t* data, size_t size, std::string* why) {
+  const auto failed = [why](const std::string& reason) {
+    SetWhy(why, reason);
+    return nullptr;
+  };
+  constexpr const char* kShort = "not a complete BMP image";
+  if (size < 26) return failed(kShort);
   const uint64_t pixel_offset = Le32(data + 10);
   const uint32_t header_size = Le32(data + 14);
   int64_t width, height;
@@ -226,22 +309,25 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
     compression = Le32(data + 30);
     colours_used = Le32(data + 46);
   } else {
-    return nullptr;
+    return failed(header_size >= 40 ? kShort : "unsupported BMP header");
   }
   const bool top_down = height < 0;
   if (top_down) height = -height;
-  if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+  if (width <= 0 || height <= 0) return failed("BMP image without pixels");
+  if (width > kMaxSide || height > kMaxSide) {
+    return failed(TooLarge(static_cast<uint64_t>(width), static_cast<uint64_t>(height)));
+  }
 
   constexpr uint32_t kRgb = 0, kBitFields = 3;
   uint32_t masks[4] = {};
   if (compression == kBitFields && (bpp == 16 || bpp == 32)) {
     // Masks follow a 40-byte header, or sit inside the larger ones.
     const size_t at = 14 + 40;
-    if (size < at + 12) return nullptr;
+    if (size < at + 12) return failed(kShort);
     for (int i = 0; i < 3; ++i) masks[i] = Le32(data + at + 4 * i);
     if (header_size >= 56 && size >= at + 16) masks[3] = Le32(data + at + 12);
   } else if (compression != kRgb) {
-    return nullptr;  // RLE and embedded JPEG/PNG are not read.
+    return failed("compressed BMP image, not supported");  // RLE, embedded JPEG/PNG
   } else if (bpp == 16) {
     masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
   } else if (bpp == 32) {
@@ -250,7 +336,7 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
 
   uint8_t palette[256][3] = {};
   if (bpp <= 8) {
-    if (bpp != 1 && bpp != 4 && bpp != 8) return nullptr;
+    if (bpp != 1 && bpp != 4 && bpp != 8) return failed("unsupported BMP pixel depth");
     const uint32_t max_colours = 1u << bpp;
     const uint32_t colours = colours_used == 0 || colours_used > max_colours ? max_colours
                                                                              : colours_used;
@@ -263,11 +349,11 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
       palette[i][2] = e[0];
     }
   } else if (bpp != 16 && bpp != 24 && bpp != 32) {
-    return nullptr;
+    return failed("unsupported BMP pixel depth");
   }
 
   const uint64_t stride = (static_cast<uint64_t>(width) * bpp + 31) / 32 * 4;
-  if (pixel_offset > size || stride * height > size - pixel_offset) return nullptr;
+  if (pixel_offset > size || stride * height > size - pixel_offset) return failed(kShort);
 
   const BitField fields[4] = {BitField(masks[0]), BitField(masks[1]), BitField(masks[2]),
                               BitField(masks[3])};
@@ -282,7 +368,7 @@ PixmapPtr LoadBmp(const uint8_t* data, size_t size) {
 
   PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(width), static_cast<int>(height),
                                alpha ? kFormatRGBA8888 : kFormatRGB888);
-  if (!p) return nullptr;
+  if (!p) return failed(NoMemory(static_cast<uint64_t>(width), static_cast<uint64_t>(height)));
   const int bytes = p->BytesPerPixel();
   for (int64_t y = 0; y < height; ++y) {
     const uint8_t* src = data + pixel_offset + y * stride;
@@ -338,20 +424,24 @@ bool PngWrite(png_structp png, png_infop info, AtomicFile* file, const Pixmap& p
 
 }  // namespace
 
-PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size) {
-  if (!data) return nullptr;
+PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size, std::string* why) {
+  if (!data || size == 0) {
+    SetWhy(why, "empty file");
+    return nullptr;
+  }
   static const uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return LoadPng(data, size);
+  if (size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return LoadPng(data, size, why);
   if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-    return LoadJpeg(data, size);
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return LoadBmp(data, size);
+    return LoadJpeg(data, size, why);
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return LoadBmp(data, size, why);
+  SetWhy(why, "not a PNG, JPEG or BMP image");
   return nullptr;
 }
 
-PixmapPtr LoadPixmap(const std::string& path) {
+PixmapPtr LoadPixmap(const std::string& path, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, &bytes)) return nullptr;
-  return LoadPixmapFromMemory(bytes.data(), bytes.size());
+  if (!ReadFileBytes(path, &bytes, why)) return nullptr;
+  return LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
 }
 
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression) {

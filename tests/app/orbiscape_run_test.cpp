@@ -5,6 +5,7 @@
 // Screenshot menu's hot key, and ends with status 0.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "gl_required.h"
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include "own_server_program.h"
@@ -71,6 +73,44 @@ class OrbiscapeRun : public ::testing::Test {
 
   // Takes the icons away from the program.
   void RemoveIcons() { fs::remove(folder_ / "icons"); }
+
+  // A folder of links to the build's folder `data`, the names in `except`
+  // left out.
+  fs::path OwnFolder(const std::string& data, const std::set<std::string>& except) {
+    const fs::path own = folder_ / data, shipped = fs::path(ORBISCAPE_BIN_DIR) / data;
+    fs::remove(own);
+    fs::create_directories(own);
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+      const std::string name = entry.path().filename().string();
+      if (except.count(name) == 0) fs::create_symlink(entry.path(), own / name);
+    }
+    return own;
+  }
+
+  // The toolbar's icon image cut short, the menu's gone, the climate map of
+  // level 1024 cut to 1000 bytes, and a FIFO in the glow image's place.
+  void DamageDataFiles() {
+    const fs::path icons = OwnFolder("icons", {"toolbar.png", "menu.png"});
+    std::ifstream in(fs::path(ORBISCAPE_BIN_DIR) / "icons/toolbar.png", std::ios::binary);
+    std::string head(100, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(icons / "toolbar.png", std::ios::binary) << head;
+    OwnFolder("maps", {"1024"});
+    const fs::path maps = folder_ / "maps/1024", shipped = fs::path(ORBISCAPE_BIN_DIR) / "maps/1024";
+    fs::create_directories(maps);
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+      if (entry.path().filename() != "climate1.raw") fs::create_symlink(entry.path(), maps / entry.path().filename());
+    }
+    fs::copy_file(shipped / "climate1.raw", maps / "climate1.raw");
+    fs::resize_file(maps / "climate1.raw", 1000);
+    OwnFolder("textures", {"other"});
+    const fs::path other = folder_ / "textures/other", shipped_other = fs::path(ORBISCAPE_BIN_DIR) / "textures/other";
+    fs::create_directories(other);
+    for (const auto& entry : fs::directory_iterator(shipped_other)) {
+      if (entry.path().filename() != "glow.png") fs::create_symlink(entry.path(), other / entry.path().filename());
+    }
+    ASSERT_EQ(::mkfifo((other / "glow.png").c_str(), 0600), 0);
+  }
 
   // The program's textures without the milky way's and the star field's
   // images, and with every cloud image cut short after its first 100 bytes.
@@ -376,8 +416,11 @@ TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
   const std::string log = Log();
-  for (const char* name : {"stars.png", "milkyway.jpg", "clouds1.png"}) {
-    const std::string line = std::string("ERROR: Cannot find texture: ") + name + "\n";
+  // A missing image is said by its bare name, a broken one by its path and
+  // the decoder's reason.
+  for (const std::string line : {"ERROR: Cannot find texture: stars.png\n", "ERROR: Cannot find texture: milkyway.jpg\n",
+                                 "ERROR: Cannot read textures/clouds/clouds1.png: not a complete PNG image\n"}) {
+    const std::string& name = line;
     const size_t first = log.find(line);
     EXPECT_NE(first, std::string::npos) << name << "\n" << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << name << " said twice\n" << log;
@@ -416,6 +459,27 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
       << "no planet in the canvas after the failures\n"
       << Log();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
+  // Before, the FIFO blocked the program at start for ever and the rest
+  // was silent.
+  ASSERT_NO_FATAL_FAILURE(DamageDataFiles());
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_NO_FATAL_FAILURE(Key("space"));  // reads the climate map and the glow again
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+  const std::string log = Log();
+  for (const std::string line : {"ERROR: Cannot read icons/toolbar.png: not a complete PNG image\n",
+                                 "ERROR: Cannot read icons/menu.png: No such file or directory\n",
+                                 "ERROR: Cannot read maps/1024/climate1.raw: only 1000 of 524288 bytes\n",
+                                 "ERROR: Cannot find texture: glow.png\n"}) {
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << line << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
+  }
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {

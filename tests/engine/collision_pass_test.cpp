@@ -441,6 +441,23 @@ TEST_F(CollisionPassTest, ZeroXRadiusMoverIsASphereOfItsYRadius) {
   }
 }
 
+TEST_F(CollisionPassTest, ZeroXRadiusTargetIsASphereOfItsYRadius) {
+  // The same entity as a sphere-method target: EntityRadius(0, 2) is a
+  // sphere of radius 2, not a point. A mover of radius 1 from z = -10
+  // towards z = 1 meets it at centre distance 3 and stops at z = -3.001.
+  TEntityPtr target = PivotAt(0.0f, 0.0f, 0.0f);
+  target->EntityRadius(0.0f, 2.0f);
+  target->EntityType(2, 0);
+  TEntityPtr mover = Mover(0.0f, 0.0f, -10.0f, 1);
+  Collisions(1, 2, 1, 1);
+  mover->PositionEntity(0.0f, 0.0f, 1.0f, 0);
+  UpdateWorld(1.0f);
+
+  ExpectAt(*mover, 0.0f, 0.0f, -3.001f);
+  ASSERT_EQ(mover->CountCollisions(), 1);
+  ExpectImpact(*mover, 1, {0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -1.0f, 7.0f / 11.0f});
+}
+
 TEST_F(CollisionPassTest, SphereAndBoxImpactsNameNoSurface) {
   // Rule 1 -> 2 tests the wall z = 0 by its polygons first; rule 1 -> 3
   // then finds the nearer target at z = -4 by its sphere or box. The mover

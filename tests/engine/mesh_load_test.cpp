@@ -2,6 +2,9 @@
 // missing file, and folding a hierarchy into one mesh in world placement.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "b3d_fixture.h"
 #include "engine/bone.h"
@@ -40,8 +43,11 @@ class MeshLoadTest : public B3dTest {};
 TEST_F(MeshLoadTest, MissingFilesGiveACube) {
   TPivotPtr parent = TPivot::CreatePivot(nullptr);
   // The upper-case extension is not mapped: "x.3DS" is looked for as it is.
+  // A FIFO in a model's place counts as missing (it is never opened).
   Write(Hierarchy(), "x.b3d");
-  for (const std::string name : {"nothing.b3d", "x.3DS", "nothing.3ds"}) {
+  std::filesystem::remove(dir_ / "pipe.b3d");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.b3d").c_str(), 0600), 0);
+  for (const std::string name : {"nothing.b3d", "x.3DS", "nothing.3ds", "pipe.b3d", "pipe.3ds"}) {
     SCOPED_TRACE(name);
     TMeshPtr anim = TMesh::LoadAnimMesh((dir_ / name).string(), parent.get());
     ASSERT_NE(anim, nullptr);

@@ -146,6 +146,20 @@ TEST_F(PickTest, ANearerSphereOrBoxHitNamesNoSurface) {
   }
 }
 
+TEST_F(PickTest, ZeroXRadiusSphereTakesTheYRadius) {
+  // EntityRadius(0, 2) in sphere mode: the ray along z through the centre
+  // meets the sphere of radius 2 at z = -2 (t = 0.4), as a mover of these
+  // radii is swept; both zero is still a point, which a ray of radius 0
+  // cannot touch.
+  TEntityPtr pivot = PivotAt(0.0f, 0.0f, 0.0f);
+  pivot->EntityPickMode(1, 0);
+  pivot->EntityRadius(0.0f, 2.0f);
+  EXPECT_EQ(LinePick(0.0f, 0.0f, -10.0f, 0.0f, 0.0f, 20.0f, 0.0f), pivot);
+  ExpectPicked({0.0f, 0.0f, -2.0f, 0.0f, 0.0f, -1.0f, 0.4f});
+  pivot->EntityRadius(0.0f, 0.0f);
+  EXPECT_EQ(LinePick(0.0f, 0.0f, -10.0f, 0.0f, 0.0f, 20.0f, 0.0f), nullptr);
+}
+
 TEST_F(PickTest, PolygonModeSkipsEntitiesWithoutTriangles) {
   TEntityPtr pivot = PivotAt(0.0f, 0.0f, 0.0f);
   pivot->EntityPickMode(2, 0);

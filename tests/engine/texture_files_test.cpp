@@ -2,6 +2,7 @@
 // search and the pixmap preparation. Loading failures never reach GL.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "engine_test_support.h"
 #include "platform/debug_log.h"
 #include "platform/files.h"
+#include "platform/pixmap.h"
 
 namespace fs = std::filesystem;
 
@@ -88,9 +90,44 @@ TEST_F(TextureFilesTest, MissingAndUndecodableFilesAreSaidOnceOnStandardError) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(said,
             "ERROR: Cannot find texture: said_missing.png\n"
-            "ERROR: Cannot find texture: said_broken.png\n");
+            "ERROR: Cannot read said_broken.png: not a PNG, JPEG or BMP image\n");
   // The debug log still gets every failure.
   EXPECT_EQ(std::count(log_.begin(), log_.end(), "ERROR: Cannot find texture: said_missing.png"), 4);
+}
+
+// Only regular files are texture files: a FIFO in a texture's place (which
+// an open would wait on for ever) counts as missing, and the bare name is
+// tried as for any missing file. A file that is there but cannot be decoded
+// is named with its folder and the decoder's reason.
+TEST_F(TextureFilesTest, AFifoIsMissingAndADamagedFileSaysWhy) {
+  fs::create_directories(dir_ / "textures/other");
+  fs::create_directories(dir_ / "textures/masks");
+  fs::remove(dir_ / "textures/other/glow.png");
+  ASSERT_EQ(::mkfifo((dir_ / "textures/other/glow.png").c_str(), 0600), 0);
+  fs::remove(dir_ / "pipe.png");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
+  // A PNG cut after its header.
+  const platform::PixmapPtr image = platform::Pixmap::Create(8, 8, platform::kFormatRGB888);
+  ASSERT_TRUE(platform::SavePixmapPNG(*image, (dir_ / "whole.png").string()));
+  std::ifstream in(dir_ / "whole.png", std::ios::binary);
+  std::string head(40, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  std::ofstream(dir_ / "textures/masks/mask3.png", std::ios::binary) << head;
+
+  ::testing::internal::CaptureStderr();
+  std::string name = "textures/other/glow.png";
+  EXPECT_EQ(TTexture::FileFind(name), 0);
+  name = "elsewhere/pipe.png";  // the bare name is a FIFO too
+  EXPECT_EQ(TTexture::FileFind(name), 0);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(TTexture::LoadTexture("textures/other/glow.png", 2), nullptr);
+    EXPECT_EQ(TTexture::LoadTexture("textures/masks/mask3.png", 1), nullptr);
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "ERROR: Cannot find texture: glow.png\n"
+            "ERROR: Cannot find texture: pipe.png\n"
+            "ERROR: Cannot read textures/masks/mask3.png: not a complete PNG image\n");
+  EXPECT_TRUE(TTexture::texture_list.IsEmpty());
 }
 
 TEST_F(TextureFilesTest, FiltersMatchCaseSensitiveFragments) {

@@ -342,12 +342,17 @@ TEST_F(PlanetWorld, MissingMapFilesReadAsZerosAndAreLogged) {
 
 TEST_F(PlanetWorld, AMissingPaletteFileIsSaidOnceAndTheMapsStillCome) {
   std::filesystem::remove("config/palette.ini");
+  // Every base map the new numbers may name, so that the palette is all
+  // that is missing.
+  for (const char* style : {"plate", "rock"}) {
+    for (int i = 1; i <= 5; ++i) gentest::WriteBytes("maps/512/" + std::string(style) + std::to_string(i) + ".raw", Pattern(i));
+  }
   TPlanet p = Earth();
   ::testing::internal::CaptureStderr();
   p.UpdateMaps(0);
   p.UpdateMaps(1);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "ERROR: Cannot read config/palette.ini, using the built-in defaults\n");
+            "ERROR: Cannot read config/palette.ini: No such file or directory, using the built-in defaults\n");
   ASSERT_TRUE(p.HeightMap && p.ColorMap && p.NightMap);
   EXPECT_EQ(p.ColorMap->Width(), kW);
 }

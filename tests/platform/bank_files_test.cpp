@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <algorithm>
@@ -84,5 +85,47 @@ TEST(Files, TypesSizesFoldersAndTheExecutableFolder) {
   EXPECT_EQ(CurrentDir(), ExecutableDir());
   EXPECT_EQ(FileType("platform_core_test"), kFileRegular);
   ChangeDir(saved);
+  fs::remove_all(dir);
+}
+
+// Every whole-file reader opens only regular files: a FIFO in a file's place
+// is refused at once (before, the open waited for a writer for ever), and
+// the reason names what is wrong.
+TEST(Files, ReadersRefuseAFifoAtOnceAndSayWhy) {
+  const fs::path dir = fs::temp_directory_path() / "orbiscape_fifo_test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  std::ofstream((dir / "file").string()) << "abc";
+  struct Case {
+    const char* name;
+    const char* why;  // "" for a file that reads
+  } cases[] = {
+      {"pipe", "not a regular file"},
+      {"missing", "No such file or directory"},
+      {"", "Is a directory"},  // the folder itself
+      {"file", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir / c.name).string();
+    const bool reads = c.why[0] == '\0';
+    std::string why;
+    const BankPtr bank = Bank::Load(path, &why);
+    EXPECT_EQ(bank != nullptr, reads);
+    EXPECT_EQ(why, c.why);
+    std::vector<uint8_t> bytes;
+    why.clear();
+    EXPECT_EQ(ReadFileBytes(path, &bytes, &why), reads);
+    EXPECT_EQ(why, c.why);
+    why.clear();
+    const int fd = OpenRegularFile(path, &why, true);
+    EXPECT_EQ(fd >= 0, reads);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(why, c.why);
+    why.clear();
+    EXPECT_EQ(GetFileStamp(path, &why).size, reads ? 3 : -1);
+    EXPECT_EQ(why, c.why);
+  }
   fs::remove_all(dir);
 }

@@ -2,6 +2,7 @@
 // here at run time: PNG and JPEG with libpng and libjpeg, BMP byte by byte.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -464,6 +465,70 @@ TEST(PixmapIoTest, ImagesOver16384PixelsASideAreRefused) {
   EXPECT_FALSE(Load(MakeBmp(16385, 1, 24, {}, Bytes(16385 * 3 + 1, 0))));
   EXPECT_FALSE(Load(MakeBmp(1, -16385, 8, Bytes(4, 0), Bytes(16385 * 4, 0))));
   EXPECT_TRUE(Load(MakeBmp(16384, 1, 8, Bytes(4, 0), Bytes(16384, 0))));
+}
+
+// A file that is there but gives no image says why: the decoder's reason,
+// or the system's for a file that cannot be read.
+TEST(PixmapIoTest, FailuresSayWhy) {
+  PixmapPtr src = Pattern(kFormatRGBA8888);
+  const std::string saved = OutPath("why.png");
+  ASSERT_TRUE(SavePixmapPNG(*src, saved, 9));
+  const Bytes png = ReadFile(saved);
+  Bytes huge = png;  // IHDR claims 100000 x 100000 (its CRC is never reached)
+  for (int at : {16, 20}) {
+    huge[at] = 0;
+    huge[at + 1] = 0x01;
+    huge[at + 2] = 0x86;
+    huge[at + 3] = 0xA0;
+  }
+  Bytes damaged = EncodePng({2, 2, PNG_COLOR_TYPE_GRAY, 8, {1, 2, 3, 4}});
+  damaged[IendOffset(damaged) - 6] ^= 0x55;  // IDAT's CRC no longer matches
+  Bytes pixels(16 * 16 * 3, 77);
+  const Bytes jpeg = EncodeJpeg(16, 16, 3, pixels, 90);
+  const Bytes bmp = MakeBmp(3, 2, 24, {}, Bytes(24, 9));
+  const std::string too_large = "image of 100000 x 100000 pixels, larger than 16384 x 16384";
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::string why;  // "*" for any non-empty text
+  };
+  const Case cases[] = {
+      {"truncated PNG", Bytes(png.begin(), png.begin() + png.size() / 2), "not a complete PNG image"},
+      {"PNG header only", Bytes(png.begin(), png.begin() + 33), "not a complete PNG image"},
+      {"PNG of 100000 x 100000", huge, too_large},
+      {"PNG with a damaged IDAT", damaged, "*"},
+      {"truncated JPEG", Bytes(jpeg.begin(), jpeg.begin() + jpeg.size() / 2), "not a complete JPEG image"},
+      {"JPEG of 16385 x 8", EncodeJpeg(16385, 8, 1, Bytes(16385 * 8, 50), 50),
+       "image of 16385 x 8 pixels, larger than 16384 x 16384"},
+      {"truncated BMP", Bytes(bmp.begin(), bmp.end() - 1), "not a complete BMP image"},
+      {"text", {'h', 'e', 'l', 'l', 'o'}, "not a PNG, JPEG or BMP image"},
+      {"empty", {}, "empty file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(LoadPixmapFromMemory(c.bytes.data(), c.bytes.size(), &why));
+    if (c.why == "*") {
+      EXPECT_FALSE(why.empty());
+    } else {
+      EXPECT_EQ(why, c.why);
+    }
+  }
+
+  const std::string fifo = OutPath("fifo.png");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, std::string> files[] = {
+      {OutPath("missing.png"), "No such file or directory"},
+      {ORBISCAPE_TEST_OUT_DIR, "Is a directory"},
+      {fifo, "not a regular file"},  // refused at once, not waited on
+  };
+  for (const auto& [path, reason] : files) {
+    std::string why;
+    EXPECT_FALSE(LoadPixmap(path, &why)) << path;
+    EXPECT_EQ(why, reason) << path;
+  }
+  std::remove(fifo.c_str());
 }
 
 }  // namespace

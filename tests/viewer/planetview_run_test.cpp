@@ -4,6 +4,7 @@
 // the window, and writes no file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -213,6 +214,36 @@ TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {
   window_.Disconnect();
   EXPECT_EQ(run_.EndWith([] {}), 0) << run_.Log();
   EXPECT_EQ(Listing(folder_), before_);
+}
+
+TEST_F(PlanetviewRun, AFifoInPlaceOfATextureCountsAsMissing) {
+  // The textures as shipped but for a FIFO in the glow image's place, which
+  // before kept the program waiting at start for ever.
+  const fs::path bin = ORBISCAPE_BIN_DIR;
+  fs::remove(folder_ / "textures");
+  fs::create_directories(folder_ / "textures/other");
+  for (const auto& entry : fs::directory_iterator(bin / "textures")) {
+    if (entry.path().filename() != "other") fs::create_directory_symlink(entry.path(), folder_ / "textures" / entry.path().filename());
+  }
+  for (const auto& entry : fs::directory_iterator(bin / "textures/other")) {
+    if (entry.path().filename() != "glow.png") fs::create_symlink(entry.path(), folder_ / "textures/other" / entry.path().filename());
+  }
+  ASSERT_EQ(::mkfifo((folder_ / "textures/other/glow.png").c_str(), 0600), 0);
+  before_ = Listing(folder_);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, 0u) << run_.Log();
+  ASSERT_TRUE(WaitForPlanet(window).Planet()) << run_.Log();
+  SendKey(window, "space");  // loads the glow again: said once
+  EXPECT_TRUE(WaitForPlanet(window).Planet());
+  window_.Disconnect();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
+  const std::string log = run_.Log();
+  const std::string line = "ERROR: Cannot find texture: glow.png\n";
+  const size_t first = log.find(line);
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said twice\n" << log;
 }
 
 }  // namespace

@@ -222,8 +222,8 @@ class TEntity : public std::enable_shared_from_this<TEntity> {
   int EntityType(int type, int recursive);
   int GetEntityType() const { return collision_type; }
   // Ellipsoid radii (default 1, 1); a y radius of 0 takes the x radius.
-  // An x radius of 0 is kept, and a mover with it is swept as a sphere of
-  // its y radius.
+  // An x radius of 0 is kept, and an entity with it is a sphere of its y
+  // radius, as a mover and as a pick or sphere-collision target alike.
   // Returns 0.
   int EntityRadius(float radius_x, float radius_y);
   // Collision box: low corner (x, y, z) and size in the entity's own frame

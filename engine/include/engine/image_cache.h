@@ -48,8 +48,10 @@ class TImageCache {
   // The image of `path` (opened as given, kept under `key`, normally its
   // absolute name) prepared for `flags` (only 2 and 4 count). Decodes the
   // file when it is not kept or has changed since. Null when the file
-  // cannot be read or decoded (nothing is kept for it then).
-  static TPreparedImagePtr Prepared(const std::string& path, const std::string& key, int flags);
+  // cannot be read or decoded (nothing is kept for it then), with `why`
+  // (when given) set to the reason: the system's or the decoder's message.
+  static TPreparedImagePtr Prepared(const std::string& path, const std::string& key, int flags,
+                                    std::string* why = nullptr);
 
   // The first `mipmap ? all : 1` upload levels of `image` (made on first
   // use and kept with it); empty when the power-of-two resize cannot be

@@ -69,9 +69,14 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // Loads an image file (PNG, JPEG, BMP) and cuts it into `count` frames of
   // frame_w x frame_h, numbered row by row from `first`; 0 x 0 means the
   // whole image. Null (texture list unchanged, a given texture untouched)
-  // when the file cannot be found or decoded; "ERROR: Cannot find texture: "
-  // and the bare name go to the debug log when it cannot be found, and to
-  // standard error, once per bare name for the run, in either case.
+  // when the file cannot be found or decoded. A file not found (only regular
+  // files count: a FIFO or folder in its place is missing) gives "ERROR:
+  // Cannot find texture: " and the bare name in the debug log, and where
+  // the user looks (platform::ReportErrorOnce: standard error and the
+  // program's status bar) once per bare name for the run; a file found but
+  // not read or decoded gives "ERROR: Cannot read " + the name as found +
+  // ": " + the reason (the system's or the decoder's message), once per
+  // file and reason.
   static TTexturePtr LoadAnimTexture(const std::string& file, int flags, int frame_w, int frame_h,
                                      int first, int count, TTexturePtr texture = nullptr);
   // A cube map of six width x height faces, pixels zero. Null as CreateTexture.
@@ -136,9 +141,10 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // -Z, -Y, +Y). Nothing for a frame or face out of range. Returns 0.
   int BackBufferToTex(int level, int frame);
 
-  // 1 when `file` can be opened, else tries its bare file name (which then
-  // replaces `file`); 0 and a debug-log line (and the first time for the
-  // name, the same line on standard error) when neither opens.
+  // 1 when `file` is a regular file that can be opened, else tries its bare
+  // file name (which then replaces `file`); 0 and a debug-log line (and the
+  // first time for the name, the same line where the user looks) when
+  // neither is. Never waits on a FIFO.
   static int FileFind(std::string& file);
   // `file` prefixed with the current directory and "/" unless absolute (a
   // leading "/" or a ":"), with every "\" turned into "/".

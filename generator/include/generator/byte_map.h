@@ -11,9 +11,10 @@
 #include "platform/pixmap.h"
 
 // The whole file as a new bank (0 bytes for an empty file). Null when the
-// file cannot be opened, and null for a skip other than 0 (every caller
-// passes 0). Reports nothing.
-platform::BankPtr LoadRawBank(const std::string& path, int skip);
+// file cannot be opened or is no regular file (a FIFO is refused without
+// waiting), with `why` (when given) set to the reason, and null for a skip
+// other than 0 (every caller passes 0). Reports nothing.
+platform::BankPtr LoadRawBank(const std::string& path, int skip, std::string* why = nullptr);
 
 // Creates or truncates the file and writes every byte of the bank. False when
 // the bank is null or the file cannot be written.
@@ -65,12 +66,18 @@ int32_t NormalFromHeight(const platform::BankPtr& bank, int32_t width, int32_t x
 
 // The number of base maps of a style for a detail level: tries
 // "maps/" + lod + "/" + style + i + ".raw" for i = 1 .. 20 and returns the
-// count before the first that cannot be opened (20 when all open).
+// count before the first that is no regular file or cannot be opened for
+// reading and writing (20 when all open).
 int32_t CountBaseMaps(const std::string& style, int32_t lod);
 
 // The map file at path for a map of `size` bytes: the file's bytes as loaded
-// (a file of another size is kept; reads wrap), or, when the file is missing
-// or empty, `size` zero bytes and one debug log line naming the file.
+// (a file of another size is kept; reads wrap), or, when the file is missing,
+// unreadable, no regular file or empty, `size` zero bytes and one debug log
+// line naming the file. A missing, unreadable, empty or short file is said
+// where the user looks (platform::ReportErrorOnce), once per file and fault
+// for the run: "ERROR: Cannot read " + path + ": " + the reason (the
+// system's message, "not a regular file", "empty file", or "only N of
+// `size` bytes").
 platform::BankPtr LoadMapOrZero(const std::string& path, size_t size);
 
 // The same result, read into `reuse` (no new bank, nothing cleared first)

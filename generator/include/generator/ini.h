@@ -13,14 +13,20 @@
 #include <vector>
 
 // The INI text of the file: every line (LF ends it, CR dropped, NUL ends it
-// too) followed by one NUL. "" when the file cannot be opened.
+// too) followed by one NUL. "" when the file cannot be opened or is no
+// regular file (a FIFO is refused without waiting).
 std::string ReadTextFile(const std::string& path);
 
 // ReadTextFile for a configuration file the generator needs (presets,
-// palettes): when it is missing or is no readable file, the line "ERROR:
-// Cannot read <path>, using the built-in defaults" goes to standard error,
-// once per file for the run, and the text is "" (every value then takes
-// its default).
+// palettes): when it is missing, no readable regular file, not text
+// (control characters other than tab, line ends, form feed and the DOS
+// end-of-file mark) or without any "[...]" section, the line "ERROR: Cannot
+// read <path>: <reason>, using the built-in defaults" goes where the user
+// looks (platform::ReportError: standard error and the program's status
+// bar), once per file and reason for the run, and the text is "" (every
+// value then takes its default). The reason is the system's message, "not a
+// regular file", "not a text file" or "no [section] in it". An empty file
+// is no error.
 std::string ReadConfigFile(const std::string& path);
 
 // The value of key in section of text; the default when the section, the key

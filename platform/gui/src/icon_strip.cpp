@@ -2,7 +2,13 @@
 
 namespace platform::gui {
 
-IconStripPtr IconStrip::Load(const std::string& path) { return FromPixmap(LoadPixmap(path)); }
+IconStripPtr IconStrip::Load(const std::string& path, std::string* why) {
+  const PixmapPtr pixmap = LoadPixmap(path, why);
+  if (!pixmap) return nullptr;
+  IconStripPtr strip = FromPixmap(pixmap);
+  if (!strip && why) *why = pixmap->Width() < pixmap->Height() ? "narrower than it is high" : "not enough memory";
+  return strip;
+}
 
 IconStripPtr IconStrip::FromPixmap(const PixmapPtr& pixmap) {
   if (!pixmap || pixmap->Width() < pixmap->Height()) return nullptr;

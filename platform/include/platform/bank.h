@@ -34,8 +34,10 @@ class Bank {
   float PeekFloat(size_t offset) const;
   void PokeFloat(size_t offset, float value);
 
-  // The whole file as a new bank; null when the file cannot be opened.
-  static BankPtr Load(const std::string& path);
+  // The whole file as a new bank; null when it is no regular file or cannot
+  // be opened or read (a FIFO in its place is refused, never waited on),
+  // with `why` (when given) set to the reason (OpenRegularFile).
+  static BankPtr Load(const std::string& path, std::string* why = nullptr);
   // Writes every byte as the whole file, replacing it only once all are
   // written (AtomicFile); false on failure, the old file (or none) then
   // left in place.

@@ -20,8 +20,8 @@ class ByteStream {
   ByteStream(const ByteStream&) = delete;
   ByteStream& operator=(const ByteStream&) = delete;
 
-  // Opens a regular file for reading; null when it cannot be opened (or is
-  // a folder).
+  // Opens a regular file for reading; null when it cannot be opened or is
+  // no regular file (a folder, or a FIFO, which is refused without waiting).
   static std::unique_ptr<ByteStream> Open(const std::string& path);
 
   // One byte 0..255; 0 and Failed() past the end.

@@ -2,6 +2,7 @@
 // Files and folders, and the program's own folder as its current directory.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,26 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 // The stamp of a regular file; size -1 (and the rest 0) when the path is
-// missing or not a regular file.
-FileStamp GetFileStamp(const std::string& path);
-// The whole file into `bytes`; false (bytes emptied) when it cannot be
-// opened or read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
+// missing or not a regular file, with `why` (when given) set to the
+// system's message or "not a regular file".
+FileStamp GetFileStamp(const std::string& path, std::string* why = nullptr);
+// Opens a regular file for reading (and writing with `read_write`) without
+// ever waiting: the open does not block on a FIFO, and anything that is not
+// a regular file is refused. The descriptor (close-on-exec, blocking reads)
+// or -1, with `why` (when given) set to the system's message ("No such file
+// or directory", "Permission denied", "Is a directory") or "not a regular
+// file".
+int OpenRegularFile(const std::string& path, std::string* why = nullptr, bool read_write = false);
+// The same as a stdio stream ("rb", or "r+b" with `read_write`); null on
+// failure, `why` set as above.
+std::FILE* OpenRegularFileStream(const std::string& path, std::string* why = nullptr,
+                                 bool read_write = false);
+// The system's message for an errno value ("No space left on device").
+std::string SystemMessage(int error);
+// The whole of a regular file into `bytes`; false (bytes emptied, `why` set
+// as for OpenRegularFile or to the read's error) when it cannot be opened
+// or read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why = nullptr);
 // Creates the folder (and missing parents); true when it exists afterwards.
 bool CreateDir(const std::string& path);
 // Entry names of a folder in directory order, with "." and ".."; empty when

@@ -99,10 +99,16 @@ class Pixmap {
 // uncompressed 1, 4, 8 (palette), 16, 24 and 32 bits, either row order;
 // BMP has no grey form and loads as 4 or 6. Null when the file is missing,
 // unreadable, truncated, corrupt, of another or unsupported kind (CMYK
-// JPEG, RLE BMP) or wider or higher than 16384 pixels.
-PixmapPtr LoadPixmap(const std::string& path);
+// JPEG, RLE BMP) or wider or higher than 16384 pixels (refused from the
+// header, before any pixel memory is taken). On failure `why` (when given)
+// gets the reason: the system's message for a file that cannot be read
+// ("No such file or directory", "not a regular file"), or the decoder's
+// ("not a complete PNG image", "not a complete JPEG image", "image of
+// 100000 x 100000 pixels, larger than 16384 x 16384", "not a PNG, JPEG or
+// BMP image", ...).
+PixmapPtr LoadPixmap(const std::string& path, std::string* why = nullptr);
 // The same from bytes in memory.
-PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size);
+PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size, std::string* why = nullptr);
 
 // Writes a PNG with zlib level `compression` (0..9, values outside are
 // clamped; default 5): grey as grey, RGB as RGB, formats with alpha as RGBA

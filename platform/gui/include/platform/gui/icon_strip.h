@@ -16,8 +16,9 @@ using IconStripPtr = std::shared_ptr<IconStrip>;
 class IconStrip {
  public:
   // The strip of the image file: Width div Height icons. Null when the file
-  // cannot be read or is narrower than it is high.
-  static IconStripPtr Load(const std::string& path);
+  // cannot be read or is narrower than it is high, with `why` (when given)
+  // set to the reason (LoadPixmap's, or "narrower than it is high").
+  static IconStripPtr Load(const std::string& path, std::string* why = nullptr);
   // The same from a pixmap (converted to RGBA). Null for null or a pixmap
   // narrower than it is high.
   static IconStripPtr FromPixmap(const PixmapPtr& pixmap);
