@@ -153,7 +153,7 @@ TEST_F(MapScale, FailedWriteIsReportedAndNeverCalledCreated) {
   const ScaleRun run = Scale(base_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
-  EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw\n");
+  EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw: Not a directory\n");
   EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
 }
 
@@ -168,7 +168,7 @@ TEST_F(MapScale, AWriteFailingPartWayLeavesNoShortMapAndTheNextRunMakesIt) {
   platform::SetWriteHook({});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
-  EXPECT_EQ(full.err, "ERROR: Cannot write " + half + "\n");
+  EXPECT_EQ(full.err, "ERROR: Cannot write " + half + ": No space left on device\n");
   EXPECT_FALSE(fs::exists(Target(1024)));
   EXPECT_TRUE(fs::is_empty(folder_.Path() / "1024")) << "no temporary file is left";
 
@@ -219,7 +219,7 @@ TEST(MapScaleProgram, WorksOnTheMapsFolderBesideItsOwnFolder) {
   WriteBytes(folder.Path() / "maps" / "512", {0});
   EXPECT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 1);
   EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\n");
-  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw\n");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw: Not a directory\n");
 
   // Without its 2048 folder: one error line and a failure status.
   fs::remove_all(folder.Path() / "maps" / "2048");

@@ -174,7 +174,7 @@ TEST(PaletteGen, UnwritablePaletteFileStillPrintsTheLinesAndFails) {
   std::ostringstream out, err;
   EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), 1);
   EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
-  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt: Is a directory\n");
 }
 
 // A disk that fills up while the palette file is written: the earlier
@@ -190,7 +190,7 @@ TEST(PaletteGen, AWriteFailingPartWayKeepsTheEarlierPaletteFile) {
   platform::SetWriteHook({});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
-  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt: No space left on device\n");
   EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), earlier);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
       << "no temporary file is left";
