@@ -20,20 +20,22 @@ namespace {
 // written.
 void MakeOutputFolder() { ::mkdir("output", 0777); }
 
-std::string WriteFailure(const std::string& path) { return "ERROR: Cannot write " + path; }
+std::string WriteFailure(const std::string& path, const std::string& reason) {
+  return "ERROR: Cannot write " + path + ": " + reason;
+}
 
-// Says where the user looks that `path` was not written: the status bar
-// and standard error.
-void ReportWriteFailure(const std::string& path) {
-  const std::string line = WriteFailure(path);
+// Says where the user looks that `path` was not written and why: the
+// status bar and standard error.
+void ReportWriteFailure(const std::string& path, const std::string& reason) {
+  const std::string line = WriteFailure(path, reason);
   AppShell->SetStatusText(line);
   std::cerr << line << std::endl;
 }
 
-// False only when an image was there and could not be written; a map that
-// was never made has no file.
-bool SaveIfMade(const platform::PixmapPtr& image, const std::string& path) {
-  return !image || platform::SavePixmapPNG(*image, path, 0);
+// False only when an image was there and could not be written, `reason`
+// then set; a map that was never made has no file.
+bool SaveIfMade(const platform::PixmapPtr& image, const std::string& path, std::string* reason) {
+  return !image || platform::SavePixmapPNG(*image, path, 0, reason);
 }
 
 platform::PixmapPtr MapImage(const TPlanet& planet, int32_t index) {
@@ -80,14 +82,15 @@ void ExportMaps() {
   for (int32_t i = 0; i < 7; ++i) {
     AppShell->SetStatusText(kExportMaps[i].status);
     const std::string path = prefix + kExportMaps[i].file;
-    if (!SaveIfMade(MapImage(planet, i), path)) {
-      ReportWriteFailure(path);
-      if (first_failure.empty()) first_failure = path;
+    std::string reason;
+    if (!SaveIfMade(MapImage(planet, i), path, &reason)) {
+      ReportWriteFailure(path, reason);
+      if (first_failure.empty()) first_failure = WriteFailure(path, reason);
     }
   }
   // The first failure is usually the cause of the rest (no output folder,
   // a full disk): it stays on the status bar rather than the last status.
-  if (!first_failure.empty()) AppShell->SetStatusText(WriteFailure(first_failure));
+  if (!first_failure.empty()) AppShell->SetStatusText(first_failure);
 }
 
 void TakeScreenshot() {
@@ -102,7 +105,7 @@ void TakeScreenshot() {
     // Named all the same: the random sequence goes on as after a shot.
     const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
     RestoreView();
-    ReportWriteFailure(path);
+    ReportWriteFailure(path, "no frame to render the picture into");
     return;
   }
   platform::SetVirtualResolution(640, 480);
@@ -118,8 +121,9 @@ void TakeScreenshot() {
   MakeOutputFolder();
   const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
   const platform::PixmapPtr shot = platform::GrabPixmap(0, 0, w, h);
-  const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0);
+  std::string reason = "the frame could not be read back";
+  const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0, &reason);
   AppShell->EndOffscreen();
   RestoreView();
-  if (!saved) ReportWriteFailure(path);
+  if (!saved) ReportWriteFailure(path, reason);
 }

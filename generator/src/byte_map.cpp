@@ -80,7 +80,13 @@ BankPtr LoadRawBank(const std::string& path, int skip, std::string* why) {
   return Bank::Load(path, why);
 }
 
-bool SaveRawBank(const BankPtr& bank, const std::string& path) { return bank && bank->Save(path); }
+bool SaveRawBank(const BankPtr& bank, const std::string& path, std::string* error) {
+  if (!bank) {
+    if (error) *error = "no map";
+    return false;
+  }
+  return bank->Save(path, error);
+}
 
 int32_t PeekBank2D(const Bank* bank, int32_t x, int32_t y, int32_t width, int32_t offset) {
   if (!bank || bank->Size() == 0) return 0;

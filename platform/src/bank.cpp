@@ -74,6 +74,8 @@ BankPtr Bank::Load(const std::string& path, std::string* why) {
   return bank;
 }
 
-bool Bank::Save(const std::string& path) const { return WriteFileAtomically(path, bytes_.data(), bytes_.size()); }
+bool Bank::Save(const std::string& path, std::string* error) const {
+  return WriteFileAtomically(path, bytes_.data(), bytes_.size(), error);
+}
 
 }  // namespace platform

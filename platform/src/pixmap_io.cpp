@@ -5,9 +5,11 @@
 // destructible locals, so a longjmp never skips a C++ destructor; everything
 // with a destructor lives in the caller.
 #include <png.h>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -444,26 +446,38 @@ PixmapPtr LoadPixmap(const std::string& path, std::string* why) {
   return LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
 }
 
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression) {
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression, std::string* error) {
   compression = compression < 0 ? 0 : compression > 9 ? 9 : compression;
   // Alpha-only has no PNG form of its own: written as white with that alpha.
   PixmapPtr converted;
   const Pixmap* source = &pixmap;
   if (pixmap.Format() == kFormatA8) {
     converted = pixmap.Convert(kFormatRGBA8888);
-    if (!converted) return false;
+    if (!converted) {
+      if (error) *error = std::generic_category().message(ENOMEM);
+      return false;
+    }
     source = converted.get();
   }
   std::vector<png_bytep> rows(static_cast<size_t>(source->Height()));
   for (int y = 0; y < source->Height(); ++y) rows[y] = const_cast<png_bytep>(source->Row(y));
 
   AtomicFile file(path);
-  if (!file.IsOpen()) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  const bool encoded = png && info && PngWrite(png, info, &file, *source, compression, rows.data());
-  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-  return encoded && file.Commit();
+  bool written = false;
+  if (file.IsOpen()) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    const bool encoded = png && info && PngWrite(png, info, &file, *source, compression, rows.data());
+    if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+    written = encoded && file.Commit();
+  }
+  if (!written && error) {
+    // Without a file error the encoder itself failed, which it does only
+    // when memory runs out.
+    *error = file.Error();
+    if (error->empty()) *error = std::generic_category().message(ENOMEM);
+  }
+  return written;
 }
 
 }  // namespace platform

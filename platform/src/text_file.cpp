@@ -28,7 +28,8 @@ std::string TextReader::ReadLine() {
 
 TextWriter::TextWriter(const std::string& path) : file_(path), failed_(!file_.IsOpen()) {}
 
-TextWriter::~TextWriter() { Close(); }
+// AtomicFile's own destructor removes an uncommitted file.
+TextWriter::~TextWriter() = default;
 
 bool TextWriter::WriteLine(const std::string& line) {
   if (!file_.IsOpen()) return false;

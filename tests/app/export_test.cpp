@@ -90,12 +90,12 @@ TEST_F(ExportFailures, AnOutputThatIsAFileGetsOneErrorPerMapAndTheFirstStaysOnTh
   std::string lines;
   std::vector<std::string> statuses;
   for (int i = 0; i < 7; ++i) {
-    const std::string error = "ERROR: Cannot write " + Prefix() + kMapFiles[i];
+    const std::string error = "ERROR: Cannot write " + Prefix() + kMapFiles[i] + ": Not a directory";
     lines += error + "\n";
     statuses.push_back(kExportMaps[i].status);
     statuses.push_back(error);
   }
-  statuses.push_back("ERROR: Cannot write " + Prefix() + "Noisemap.png");
+  statuses.push_back("ERROR: Cannot write " + Prefix() + "Noisemap.png: Not a directory");
   EXPECT_EQ(err, lines);
   EXPECT_EQ(shell_.statuses, statuses);
   EXPECT_EQ(ReadAll("output"), "not a folder");
@@ -116,7 +116,7 @@ TEST_F(ExportFailures, AFullDiskKeepsTheOldMapUnderItsNameAndTheOtherMapsAreWrit
   const std::string err = ::testing::internal::GetCapturedStderr();
   platform::SetWriteHook({});
 
-  const std::string error = "ERROR: Cannot write " + Prefix() + "Heightmap.png";
+  const std::string error = "ERROR: Cannot write " + Prefix() + "Heightmap.png: No space left on device";
   EXPECT_EQ(err, error + "\n");
   EXPECT_EQ(shell_.statuses.back(), error);
   EXPECT_EQ(shell_.statuses[2], error) << "said when it happens";
@@ -152,7 +152,8 @@ TEST_F(ExportFailures, AScreenshotWithoutAFrameNamesTheFileItCouldNotWrite) {
   TakeScreenshot();
   const std::string err = ::testing::internal::GetCapturedStderr();
 
-  const std::string error = "ERROR: Cannot write " + Prefix() + "Screenshot_1024x768_" + std::to_string(r) + ".png";
+  const std::string error = "ERROR: Cannot write " + Prefix() + "Screenshot_1024x768_" + std::to_string(r) +
+                            ".png: no frame to render the picture into";
   EXPECT_EQ(err, error + "\n");
   ASSERT_FALSE(shell_.statuses.empty());
   EXPECT_EQ(shell_.statuses.back(), error);

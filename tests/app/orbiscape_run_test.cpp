@@ -435,14 +435,18 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
 
   const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
   ASSERT_NO_FATAL_FAILURE(Key("e"));
-  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png\n") != std::string::npos; },
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png: Not a directory\n") != std::string::npos; },
                       std::chrono::seconds(120)))
       << Log();
   for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
-    EXPECT_NE(Log().find(prefix + map + ".png\n"), std::string::npos) << map << "\n" << Log();
+    EXPECT_NE(Log().find(prefix + map + ".png: Not a directory\n"), std::string::npos) << map << "\n" << Log();
   }
   ASSERT_NO_FATAL_FAILURE(Key("4"));
-  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Screenshot_1024x768_") != std::string::npos; },
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const size_t shot = Log().find(prefix + "Screenshot_1024x768_");
+        return shot != std::string::npos && Log().find(".png: Not a directory\n", shot) != std::string::npos;
+      },
                       std::chrono::seconds(120)))
       << Log();
   EXPECT_EQ(ReadFile(folder_ / "output"), "in the way");

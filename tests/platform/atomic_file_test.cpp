@@ -2,15 +2,21 @@
 // (byte banks, PNG images, text lines) with a disk that fills up part-way,
 // through the write hook, and with targets that cannot be written.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,10 +75,11 @@ class AtomicWrite : public ::testing::Test {
   fs::path folder_;
 };
 
-// One writer of each kind, writing `size` bytes' worth into a file.
+// One writer of each kind, writing some 300 KB into a file; on failure the
+// reason goes to `error` when one is given.
 struct Writer {
   const char* name;
-  std::function<bool(const std::string& path)> write;
+  std::function<bool(const std::string& path, std::string* error)> write;
 };
 
 std::vector<Writer> Writers() {
@@ -86,15 +93,20 @@ std::vector<Writer> Writers() {
     for (int x = 0; x < 400; ++x) image->WritePixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 977 + y * 131));
   }
   return {
-      {"bank", [bank](const std::string& path) { return bank->Save(path); }},
-      {"bytes", [bank](const std::string& path) { return WriteFileAtomically(path, bank->Data(), bank->Size()); }},
-      {"png", [image](const std::string& path) { return SavePixmapPNG(*image, path, 0); }},
+      {"bank", [bank](const std::string& path, std::string* error) { return bank->Save(path, error); }},
+      {"bytes",
+       [bank](const std::string& path, std::string* error) {
+         return WriteFileAtomically(path, bank->Data(), bank->Size(), error);
+       }},
+      {"png", [image](const std::string& path, std::string* error) { return SavePixmapPNG(*image, path, 0, error); }},
       {"text",
-       [](const std::string& path) {
+       [](const std::string& path, std::string* error) {
          TextWriter writer(path);
          bool ok = writer.IsOpen();
          for (int i = 0; i < 20000 && ok; ++i) ok = writer.WriteLine("Palette" + std::to_string(i) + "=1,2,3");
-         return writer.Close() && ok;
+         ok = writer.Close() && ok;
+         if (!ok && error) *error = writer.Error();
+         return ok;
        }},
   };
 }
@@ -111,7 +123,9 @@ TEST_F(AtomicWrite, AFullDiskPartWayLeavesTheOldFileOrNoneAndNoTemporaryFile) {
         fs::remove(target);
         if (hadOld) WriteAll(target, old);
         FillDiskAfter(limit);
-        EXPECT_FALSE(writer.write(target.string()));
+        std::string error;
+        EXPECT_FALSE(writer.write(target.string(), &error));
+        EXPECT_EQ(error, "No space left on device");
         SetWriteHook({});
         if (hadOld) {
           EXPECT_EQ(ReadAll(target), old);
@@ -153,7 +167,7 @@ TEST_F(AtomicWrite, EveryWriterWritesItsWholeFileWithTheUsualRights) {
     SCOPED_TRACE(writer.name);
     const fs::path target = folder_ / "file.out";
     WriteAll(target, {9});
-    ASSERT_TRUE(writer.write(target.string()));
+    ASSERT_TRUE(writer.write(target.string(), nullptr));
     EXPECT_GT(fs::file_size(target), 250000u);
     EXPECT_EQ(Entries(folder_), std::vector<std::string>{"file.out"});
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
@@ -170,20 +184,25 @@ TEST_F(AtomicWrite, EveryWriterWritesItsWholeFileWithTheUsualRights) {
 TEST_F(AtomicWrite, UnwritableTargetsFailAndChangeNothing) {
   fs::create_directories(folder_ / "full" / "inside");
   WriteAll(folder_ / "output", {7});  // a file where a folder is expected
+  fs::create_symlink("loop", folder_ / "loop");
   const std::vector<std::string> before = Entries(folder_);
   const struct {
     const char* name;
     std::string path;
+    const char* reason;  // what an open for writing says
   } targets[] = {
-      {"missing folder", (folder_ / "no" / "map.raw").string()},
-      {"folder is a file", (folder_ / "output" / "map.raw").string()},
-      {"target is a folder", (folder_ / "full").string()},
-      {"path names a folder", folder_.string() + "/"},
+      {"missing folder", (folder_ / "no" / "map.raw").string(), "No such file or directory"},
+      {"folder is a file", (folder_ / "output" / "map.raw").string(), "Not a directory"},
+      {"target is a folder", (folder_ / "full").string(), "Is a directory"},
+      {"path names a folder", folder_.string() + "/", "Is a directory"},
+      {"link to itself", (folder_ / "loop").string(), "Too many levels of symbolic links"},
   };
   for (const auto& t : targets) {
     for (const Writer& writer : Writers()) {
       SCOPED_TRACE(std::string(t.name) + ", " + writer.name);
-      EXPECT_FALSE(writer.write(t.path));
+      std::string error;
+      EXPECT_FALSE(writer.write(t.path, &error));
+      EXPECT_EQ(error, t.reason);
       EXPECT_EQ(Entries(folder_), before);
       EXPECT_EQ(Entries(folder_ / "full"), std::vector<std::string>{"inside"});
       EXPECT_EQ(ReadAll(folder_ / "output"), Bytes{7});
@@ -216,5 +235,219 @@ TEST_F(AtomicWrite, AnAbandonedFileLeavesNothingAndACommitHappensOnce) {
   EXPECT_EQ(ReadAll(target), (Bytes{'w', 'h', 'o', 'l', 'e'}));
   EXPECT_EQ(Entries(folder_), std::vector<std::string>{"a.txt"});
 }
+
+// A write replaces the file a link names, wherever it lies, and the link
+// stays a link: as an overwrite through the link would.
+TEST_F(AtomicWrite, ALinkIsFollowedAndTheFileItNamesIsReplaced) {
+  fs::create_directories(folder_ / "real");
+  fs::create_directories(folder_ / "out");
+  const struct {
+    const char* name;
+    fs::path link;     // what the writer is given
+    fs::path file;     // the file that gets the bytes
+    fs::path target;   // where the link points
+  } cases[] = {
+      {"relative link into another folder", folder_ / "out" / "palette.txt", folder_ / "real" / "palette.txt",
+       "../real/palette.txt"},
+      {"absolute link", folder_ / "out" / "abs.txt", folder_ / "real" / "abs.txt", folder_ / "real" / "abs.txt"},
+      {"link to a link", folder_ / "out" / "chain.txt", folder_ / "real" / "chained.txt", "abs2.txt"},
+      {"dangling link: the file is made", folder_ / "out" / "new.txt", folder_ / "real" / "made.txt",
+       "../real/made.txt"},
+  };
+  fs::create_symlink(folder_ / "real" / "chained.txt", folder_ / "out" / "abs2.txt");
+  for (const Writer& writer : Writers()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
+      fs::remove(c.link);
+      fs::remove(c.file);
+      if (std::string(c.name).find("dangling") == std::string::npos) WriteAll(c.file, {'o', 'l', 'd'});
+      fs::create_symlink(c.target, c.link);
+      std::string error;
+      ASSERT_TRUE(writer.write(c.link.string(), &error)) << error;
+      EXPECT_TRUE(fs::is_symlink(c.link));
+      EXPECT_EQ(fs::read_symlink(c.link), c.target);
+      EXPECT_GT(fs::file_size(c.file), 250000u);
+    }
+  }
+  // No temporary file is left beside the links or the files.
+  EXPECT_EQ(Entries(folder_ / "real"), (std::vector<std::string>{"abs.txt", "chained.txt", "made.txt", "palette.txt"}));
+  EXPECT_EQ(Entries(folder_ / "out"),
+            (std::vector<std::string>{"abs.txt", "abs2.txt", "chain.txt", "new.txt", "palette.txt"}));
+}
+
+// The new file keeps the old one's rights, whatever the umask, and its
+// owner. A hard link is still broken by the rename: the other name keeps
+// the earlier, complete file.
+TEST_F(AtomicWrite, TheNewFileKeepsTheOldFilesRightsAndOwner) {
+  const mode_t mask = ::umask(022);
+  const fs::path target = folder_ / "private.txt";
+  for (const mode_t mode : {0600, 0640, 0666, 0700, 0604, 0620}) {
+    for (const Writer& writer : Writers()) {
+      SCOPED_TRACE(std::to_string(mode) + " (octal " + std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) +
+                   std::to_string(mode & 7) + "), " + writer.name);
+      fs::remove(target);
+      WriteAll(target, {1});
+      ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+      // Root can hand the file to another user first: it stays theirs.
+      if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0);
+      }
+      struct stat old {};
+      ASSERT_EQ(::stat(target.c_str(), &old), 0);
+      std::string error;
+      ASSERT_TRUE(writer.write(target.string(), &error)) << error;
+      struct stat now {};
+      ASSERT_EQ(::stat(target.c_str(), &now), 0);
+      EXPECT_EQ(now.st_mode & 07777, mode);
+      EXPECT_EQ(now.st_uid, old.st_uid);
+      EXPECT_EQ(now.st_gid, old.st_gid);
+      EXPECT_GT(now.st_size, 250000);
+    }
+  }
+  ::umask(mask);
+
+  WriteAll(target, {1, 2});
+  fs::create_hard_link(target, folder_ / "other_name.txt");
+  ASSERT_TRUE(WriteFileAtomically(target.string(), "new", 3));
+  EXPECT_EQ(ReadAll(target), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(ReadAll(folder_ / "other_name.txt"), (Bytes{1, 2}));
+}
+
+// What an open for writing allows, a write allows; what it refuses, a
+// write refuses with the same error and the file stays. Root may open
+// anything, so the writes run in a child process as an ordinary user:
+// "nobody" when the tests run as root, else the user itself.
+TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
+  ASSERT_EQ(::chmod(folder_.c_str(), 0777), 0);  // the folder itself is open to all
+  const struct {
+    const char* name;
+    mode_t mode;
+  } files[] = {{"read-only.txt", 0444}, {"owner-only.txt", 0644}, {"everyone.txt", 0666}, {"private.txt", 0600}};
+  for (const auto& f : files) {
+    WriteAll(folder_ / f.name, {'o', 'l', 'd'});
+    ASSERT_EQ(::chmod((folder_ / f.name).c_str(), f.mode), 0);
+  }
+
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipe_fds[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    // One line per file: the open's errno, then the write's result and reason.
+    std::string report;
+    for (const auto& f : files) {
+      const std::string path = (folder_ / f.name).string();
+      const int fd = ::open(path.c_str(), O_WRONLY);
+      const int open_error = fd < 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      std::string error;
+      const bool written = WriteFileAtomically(path, "new", 3, &error);
+      report += std::to_string(open_error) + " " + (written ? "1" : "0") + " " + error + "\n";
+    }
+    const bool sent = ::write(pipe_fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 4);
+  }
+  ::close(pipe_fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+  ::close(pipe_fds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become an ordinary user";
+
+  std::istringstream lines(report);
+  int refused = 0;
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    int open_error = 0, written = 0;
+    std::istringstream fields(line);
+    fields >> open_error >> written;
+    std::string reason;
+    std::getline(fields >> std::ws, reason);
+    if (open_error == 0) {
+      EXPECT_EQ(written, 1) << reason;
+      EXPECT_EQ(ReadAll(folder_ / f.name), (Bytes{'n', 'e', 'w'}));
+    } else {
+      ++refused;
+      EXPECT_EQ(written, 0);
+      EXPECT_EQ(reason, std::strerror(open_error));
+      EXPECT_EQ(ReadAll(folder_ / f.name), (Bytes{'o', 'l', 'd'}));
+    }
+    // Refused or not, the rights stay.
+    EXPECT_EQ(fs::status(folder_ / f.name).permissions() & fs::perms::all, static_cast<fs::perms>(f.mode));
+  }
+  EXPECT_GE(refused, 1) << "the read-only file at least is refused";
+  EXPECT_EQ(Entries(folder_).size(), std::size(files)) << "no temporary file is left";
+}
+
+// The temporary file of a writer killed part-way goes the next time its
+// folder is written; those of running writers, and files that only look
+// like temporary ones, stay.
+TEST_F(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteAndARunningWritersStay) {
+  // A writer that starts its file, says so and waits: killed, or let go.
+  const auto start_writer = [&](const std::string& name, int* release) {
+    int ready[2], go[2];
+    EXPECT_EQ(::pipe(ready), 0);
+    EXPECT_EQ(::pipe(go), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(ready[0]);
+      ::close(go[1]);
+      AtomicFile file((folder_ / name).string());
+      const bool ok = file.IsOpen() && file.Write("part", 4);
+      char c = ok ? 1 : 0;
+      (void)!::write(ready[1], &c, 1);
+      (void)!::read(go[0], &c, 1);
+      file.Abort();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(go[0]);
+    char c = 0;
+    EXPECT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 1);
+    ::close(ready[0]);
+    *release = go[1];
+    return pid;
+  };
+  int killed_release = -1, running_release = -1;
+  const pid_t killed = start_writer("Lave_Heightmap.png", &killed_release);
+  const pid_t running = start_writer("Lave_Noisemap.png", &running_release);
+  ASSERT_GT(killed, 0);
+  ASSERT_GT(running, 0);
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  ::close(killed_release);
+  const std::string stale = ".Lave_Heightmap.png." + std::to_string(killed) + "-";
+  const std::string live = ".Lave_Noisemap.png." + std::to_string(running) + "-";
+  const auto has = [&](const std::string& start) {
+    const std::vector<std::string> names = Entries(folder_);
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(start, 0) == 0; });
+  };
+  ASSERT_TRUE(has(stale));
+  ASSERT_TRUE(has(live));
+  const std::vector<std::string> lookalikes = {"Lave.png." + std::to_string(killed) + "-0.tmp",
+                                               ".Lave.png." + std::to_string(killed) + ".tmp",
+                                               ".Lave.png.x" + std::to_string(killed) + "-0.tmp",
+                                               "." + std::to_string(killed) + "-0.tmp"};
+  for (const std::string& name : lookalikes) WriteAll(folder_ / name, {5});
+  fs::create_directories(folder_ / ("..dir.png." + std::to_string(killed) + "-0.tmp"));
+
+  ASSERT_TRUE(WriteFileAtomically((folder_ / "Lave_Climatemap.png").string(), "x", 1));
+  EXPECT_FALSE(has(stale)) << "the killed writer's file is gone";
+  EXPECT_TRUE(has(live)) << "the running writer's file stays";
+  for (const std::string& name : lookalikes) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder_ / ("..dir.png." + std::to_string(killed) + "-0.tmp")));
+
+  ::close(running_release);
+  ASSERT_EQ(::waitpid(running, nullptr, 0), running);
+  EXPECT_FALSE(has(live)) << "its writer removed it";
+}
+
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cmath>
@@ -6,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include "platform/text.h"
 #include "platform/text_file.h"
@@ -111,4 +114,45 @@ TEST(TextFile, LinesEndAtLfNulOrEndAndDropCr) {
   EXPECT_EQ(missing.ReadLine(), "");
   TextWriter unwritable("/nonexistent/dir/out.txt");
   EXPECT_FALSE(unwritable.WriteLine("x"));
+}
+
+// Only Close puts the lines in place: a writer left by an early return or
+// an exception leaves the earlier file, or none, and no temporary file.
+TEST(TextFile, AWriterDroppedWithoutCloseLeavesTheEarlierFile) {
+  const auto folder = std::filesystem::temp_directory_path() / ("orbiscape_text_dropped_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto path = folder / "planet_palette.txt";
+  const auto read = [&] {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  // Writes two lines, then gives up before the third in the way given.
+  const auto write = [&](bool by_exception) {
+    TextWriter w(path.string());
+    EXPECT_TRUE(w.WriteLine("Palette1=0,1,2,3"));
+    EXPECT_TRUE(w.WriteLine("Palette2=6,4,5,6"));
+    if (by_exception) throw std::runtime_error("stopped part-way");
+  };
+  for (const bool earlier : {true, false}) {
+    for (const bool by_exception : {false, true}) {
+      SCOPED_TRACE(std::string(earlier ? "earlier file" : "no file") + (by_exception ? ", exception" : ", return"));
+      std::filesystem::remove(path);
+      if (earlier) std::ofstream(path, std::ios::binary) << "Palette1=0,9,9,9\r\n";
+      if (by_exception) {
+        EXPECT_THROW(write(true), std::runtime_error);
+      } else {
+        write(false);
+      }
+      EXPECT_EQ(std::filesystem::exists(path), earlier);
+      if (earlier) {
+        EXPECT_EQ(read(), "Palette1=0,9,9,9\r\n");
+      }
+      EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()),
+                earlier ? 1 : 0);
+    }
+  }
+  std::filesystem::remove_all(folder);
 }

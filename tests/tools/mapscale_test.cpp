@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <sstream>
 
@@ -153,7 +154,7 @@ TEST_F(MapScale, FailedWriteIsReportedAndNeverCalledCreated) {
   const ScaleRun run = Scale(base_);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
-  EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw\n");
+  EXPECT_EQ(run.err, "ERROR: Cannot write " + base_ + "1024/quad.raw: Not a directory\n");
   EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
 }
 
@@ -168,7 +169,7 @@ TEST_F(MapScale, AWriteFailingPartWayLeavesNoShortMapAndTheNextRunMakesIt) {
   platform::SetWriteHook({});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.out, "Processing quad.raw\nCreated " + base_ + "512/quad.raw\n");
-  EXPECT_EQ(full.err, "ERROR: Cannot write " + half + "\n");
+  EXPECT_EQ(full.err, "ERROR: Cannot write " + half + ": No space left on device\n");
   EXPECT_FALSE(fs::exists(Target(1024)));
   EXPECT_TRUE(fs::is_empty(folder_.Path() / "1024")) << "no temporary file is left";
 
@@ -178,6 +179,28 @@ TEST_F(MapScale, AWriteFailingPartWayLeavesNoShortMapAndTheNextRunMakesIt) {
   const std::vector<uint8_t> made = ReadBytes(Target(1024));
   ASSERT_EQ(made.size(), 1024u * 512u);
   EXPECT_EQ(CountWrongCells(made, 1024), 0);
+}
+
+// A file larger than a 2048 x 1024 map is no map of this level: it is
+// refused by its size, without being read, and the maps beside it are made.
+TEST_F(MapScale, AFileLargerThanAMapIsRefusedAndTheOthersAreMade) {
+  const fs::path big = folder_.Path() / "2048" / "big.raw";
+  for (const uint64_t size : {uint64_t{2048} * 1024 + 1, uint64_t{1} << 32}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(folder_.Path() / "1024");
+    fs::remove_all(folder_.Path() / "512");
+    { std::ofstream(big, std::ios::binary) << "x"; }
+    fs::resize_file(big, size);  // sparse: no disk space for the 4 GB one
+    const ScaleRun run = Scale(base_);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ERROR: Cannot read " + base_ + "2048/big.raw: larger than a 2048 x 1024 map\n");
+    EXPECT_NE(run.out.find("Processing big.raw\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("Created " + base_ + "1024/big.raw"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder_.Path() / "1024" / "big.raw"));
+    EXPECT_FALSE(fs::exists(folder_.Path() / "512" / "big.raw"));
+    EXPECT_EQ(CountWrongCells(ReadBytes(Target(1024)), 1024), 0);
+    EXPECT_EQ(CountWrongCells(ReadBytes(Target(512)), 512), 0);
+  }
 }
 
 // A FIFO would block the reading of its contents until a writer came: it is
@@ -219,7 +242,19 @@ TEST(MapScaleProgram, WorksOnTheMapsFolderBesideItsOwnFolder) {
   WriteBytes(folder.Path() / "maps" / "512", {0});
   EXPECT_EQ(RunCommand("cd / && '" + program.string() + "'" + redirect), 1);
   EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\n");
-  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw\n");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw: Not a directory\n");
+
+  // A limit on the size of files a process may write (the shell's ulimit
+  // -f, 300 blocks of 512 or 1024 bytes): the 512 map of 128 KiB fits, the
+  // 1024 map of 512 KiB does not, and the error says why in the system's
+  // words. The signal the limit sends is ignored, as the shell passes on.
+  fs::remove_all(folder.Path() / "maps" / "512");
+  fs::remove_all(folder.Path() / "maps" / "1024");
+  fs::create_directories(folder.Path() / "maps" / "1024");
+  EXPECT_EQ(RunCommand("cd / && trap '' XFSZ && ulimit -f 300 && '" + program.string() + "'" + redirect), 1);
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/1024/quad.raw: File too large\n");
+  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\nCreated ./../maps/512/quad.raw\n");
+  EXPECT_TRUE(fs::is_empty(folder.Path() / "maps" / "1024")) << "no short map and no temporary file";
 
   // Without its 2048 folder: one error line and a failure status.
   fs::remove_all(folder.Path() / "maps" / "2048");

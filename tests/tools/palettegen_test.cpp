@@ -118,6 +118,15 @@ std::vector<PaletteCase> Cases() {
     return text;
   }());
   const Bytes truecolour = Png({Header(2, 2, 2), ImageData(2, Bytes(12, 99))});
+  const std::string noPalette = "No palette in %planet.png (an indexed PNG is needed)";
+  // A palette after the image data: not where a PNG has it, and past what
+  // is read.
+  const Bytes paletteAfterImage =
+      Png({Header(4, 4, 3), ImageData(4, Bytes(16, 0)), Chunk("PLTE", PaletteData(kFour))});
+  // Bytes that are no chunk type before the palette: the PNG ends there.
+  Bytes brokenType = Chunk("tEXt", {'a', 0, 'b'});
+  brokenType[5] = 0;
+  const Bytes brokenBeforePalette = IndexedPng(kFour, {brokenType});
 
   return {
       {"sixteen colours", true, IndexedPng(Gradient(16)), kSixteenLines, ""},
@@ -125,8 +134,16 @@ std::vector<PaletteCase> Cases() {
       {"twenty colours: the first sixteen", true, IndexedPng(Gradient(20)), kSixteenLines, ""},
       {"PLTE inside a text chunk first", true, IndexedPng(kFour, {decoy}), kFourLines, ""},
       {"truncated palette: whole colours only", true, truncated, {kFourLines[0], kFourLines[1]}, ""},
-      {"truecolour without palette", true, truecolour, {}, "No palette in %planet.png (an indexed PNG is needed)"},
-      {"not a PNG", true, notPng, {}, "No palette in %planet.png (an indexed PNG is needed)"},
+      {"truecolour without palette", true, truecolour, {}, noPalette},
+      {"not a PNG", true, notPng, {}, noPalette},
+      {"palette of no bytes", true, Png({Header(4, 4, 3), Chunk("PLTE", {}), ImageData(4, Bytes(16, 0))}), {},
+       noPalette},
+      {"palette of one byte", true, Png({Header(4, 4, 3), Chunk("PLTE", {7}), ImageData(4, Bytes(16, 0))}), {},
+       noPalette},
+      {"palette of two bytes", true, Png({Header(4, 4, 3), Chunk("PLTE", {7, 8}), ImageData(4, Bytes(16, 0))}), {},
+       noPalette},
+      {"palette after the image data", true, paletteAfterImage, {}, noPalette},
+      {"no chunk type before the palette", true, brokenBeforePalette, {}, noPalette},
       {"no file", false, {}, {}, "Cannot read %planet.png"},
   };
 }
@@ -174,7 +191,7 @@ TEST(PaletteGen, UnwritablePaletteFileStillPrintsTheLinesAndFails) {
   std::ostringstream out, err;
   EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), 1);
   EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
-  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt: Is a directory\n");
 }
 
 // A disk that fills up while the palette file is written: the earlier
@@ -190,7 +207,7 @@ TEST(PaletteGen, AWriteFailingPartWayKeepsTheEarlierPaletteFile) {
   platform::SetWriteHook({});
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out.str(), kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
-  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt\n");
+  EXPECT_EQ(err.str(), "ERROR: Cannot write " + folder.Base() + "planet_palette.txt: No space left on device\n");
   EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), earlier);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 2)
       << "no temporary file is left";

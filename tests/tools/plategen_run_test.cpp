@@ -145,7 +145,7 @@ TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
   while (Clock::now() < deadline && run_.Poll() == -1 && Output().find("ERROR") == std::string::npos) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw\n"), std::string::npos) << Output();
+  EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw: Is a directory\n"), std::string::npos) << Output();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 1) << Output();
   EXPECT_TRUE(fs::is_directory(MapFile() / "keep"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 2)

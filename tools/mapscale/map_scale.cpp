@@ -1,5 +1,10 @@
 #include "map_scale.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -13,9 +18,43 @@ namespace {
 
 constexpr int32_t kSourceWidth = 2048;
 constexpr int32_t kTargetWidths[] = {1024, 512};
+constexpr size_t kSourceBytes = size_t{kSourceWidth} * (kSourceWidth / 2);
 
 std::string TargetPath(const std::string& base, int32_t width, const std::string& name) {
   return base + platform::IntToText(width) + "/" + name;
+}
+
+enum class SourceStatus { kLoaded, kSkipped, kTooLarge };
+
+// Reads a source map, never more than one source map's bytes and one more
+// (which tells a file that grew past them), so that memory and time stay
+// those of one map whatever lies in the folder. kSkipped for what cannot be
+// opened or read or is no regular file, as before.
+SourceStatus LoadSourceMap(const std::string& path, platform::BankPtr* map) {
+  // Without waiting: a FIFO put there after the type check must not block.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return SourceStatus::kSkipped;
+  struct stat st {};
+  SourceStatus status = SourceStatus::kSkipped;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    status = static_cast<uint64_t>(st.st_size) > kSourceBytes ? SourceStatus::kTooLarge : SourceStatus::kLoaded;
+  }
+  if (status == SourceStatus::kLoaded) {
+    auto bytes = std::make_shared<platform::Bank>(kSourceBytes + 1);
+    size_t got = 0;
+    while (got < bytes->Size()) {
+      const ssize_t n = ::read(fd, bytes->Data() + got, bytes->Size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) status = SourceStatus::kSkipped;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got > kSourceBytes) status = SourceStatus::kTooLarge;
+    bytes->Resize(got);
+    *map = bytes;
+  }
+  ::close(fd);
+  return status;
 }
 
 }  // namespace
@@ -27,8 +66,9 @@ ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, cons
 
   const float factor = static_cast<float>(targetWidth) * 1.0f / static_cast<float>(sourceWidth);
   const platform::BankPtr scaled = ResizeBank(map, sourceWidth, sourceWidth / 2, factor);
-  if (!SaveRawBank(scaled, path)) {
-    err << "ERROR: Cannot write " << path << std::endl;
+  std::string reason;
+  if (!SaveRawBank(scaled, path, &reason)) {
+    err << "ERROR: Cannot write " << path << ": " << reason << std::endl;
     return ScaleResult::kFailed;
   }
   out << "Created " << path << std::endl;
@@ -67,8 +107,17 @@ int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err) {
     // for a writer for ever.
     const std::string path = source + name;
     if (platform::FileType(path) != platform::kFileRegular) continue;
-    const platform::BankPtr map = LoadRawBank(path, 0);
-    if (!map || map->Size() == 0) continue;
+    platform::BankPtr map;
+    const SourceStatus status = LoadSourceMap(path, &map);
+    if (status == SourceStatus::kTooLarge) {
+      // No map of this level (a bigger map put in the wrong folder, or some
+      // other file): its first bytes would give a wrong map without a word.
+      err << "ERROR: Cannot read " << path << ": larger than a " << kSourceWidth << " x " << kSourceWidth / 2
+          << " map" << std::endl;
+      failed = true;
+      continue;
+    }
+    if (status != SourceStatus::kLoaded || map->Size() == 0) continue;
 
     for (const int32_t width : kTargetWidths) {
       if (ScaleMap(map, base, name, kSourceWidth, width, out, err) == ScaleResult::kFailed) failed = true;

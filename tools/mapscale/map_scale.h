@@ -17,7 +17,8 @@ enum class ScaleResult {
 // Writes `map` (sourceWidth x sourceWidth div 2 bytes) resampled to
 // targetWidth x targetWidth div 2 into base + targetWidth + "/" + name,
 // unless a file is there already. "Created " + path goes to `out` only
-// after the file was really written; a failed write leaves no file there.
+// after the file was really written; a failed write leaves no file there
+// and gets "ERROR: Cannot write " + path + ": " + the reason on `err`.
 ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, const std::string& name,
                      int32_t sourceWidth, int32_t targetWidth, std::ostream& out, std::ostream& err);
 
@@ -26,8 +27,12 @@ ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, cons
 // recursively), then for each entry of base + "2048/" prints "Processing " +
 // name and, when either target is missing, loads the map once and makes
 // the missing targets, each written whole or not at all. Entries that are
-// not regular files (folders, FIFOs) or hold no bytes are skipped. A source
-// folder that cannot be read gets "ERROR: Cannot read folder " + its path
-// on `err` and nothing is processed. Returns the exit status: 0, or 1 when
-// the source folder could not be read or any target could not be written.
+// not regular files (folders, FIFOs) or hold no bytes are skipped; a
+// shorter map is read cyclically. A file larger than 2048 x 1024 bytes is
+// not read: it gets "ERROR: Cannot read " + its path + ": larger than a
+// 2048 x 1024 map" on `err` and no targets. A source folder that cannot be
+// read gets "ERROR: Cannot read folder " + its path on `err` and nothing
+// is processed. Returns the exit status: 0, or 1 when the source folder
+// could not be read, a map was too large or any target could not be
+// written.
 int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err);

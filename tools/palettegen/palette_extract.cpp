@@ -1,9 +1,13 @@
 #include "palette_extract.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <ostream>
 
 #include "platform/files.h"
@@ -20,44 +24,104 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
+bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Walks the chunks through `read(offset, out, size)`, which copies up to
+// `size` bytes at `offset` and returns how many there were. Each chunk:
+// 4-byte length, 4-byte type, data, 4-byte CRC. Walking by the lengths means
+// a "PLTE" inside another chunk's data is never seen, and the data of the
+// chunks passed over is never read.
+template <typename Read>
+PngPalette FindPalette(Read&& read) {
+  PngPalette result;
+  result.status = PaletteStatus::kNoPalette;
+  uint8_t head[8];
+  if (read(0, head, sizeof kPngSignature) != sizeof kPngSignature ||
+      std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0) {
+    return result;
+  }
+  uint64_t pos = sizeof kPngSignature;
+  while (read(pos, head, 8) == 8) {
+    const uint64_t length = ReadBigEndian32(head);
+    const uint8_t* type = head + 4;
+    // A type that is not four letters: the file stops being a PNG here.
+    if (!std::all_of(type, type + 4, IsLetter)) break;
+    if (std::memcmp(type, "PLTE", 4) == 0) {
+      uint8_t rgb[3 * kMaxPaletteEntries];
+      const size_t count = read(pos + 8, rgb, static_cast<size_t>(std::min<uint64_t>(length, sizeof rgb))) / 3;
+      // Not one whole colour: no palette to speak of.
+      if (count == 0) return result;
+      result.status = PaletteStatus::kFound;
+      for (size_t i = 0; i < count; ++i) result.colors.push_back({rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]});
+      return result;
+    }
+    // The palette comes before the image data; nothing after it is read.
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) break;
+    pos += 8 + length + 4;
+  }
+  return result;
+}
+
+// A file read at offsets through one window of its bytes: chunk headers
+// close together cost one read, a chunk passed over costs none.
+class WindowReader {
+ public:
+  explicit WindowReader(int fd) : fd_(fd) {}
+
+  size_t operator()(uint64_t offset, uint8_t* out, size_t size) {
+    if (offset < start_ || offset + size > start_ + filled_) Fill(offset);
+    if (offset < start_ || offset >= start_ + filled_) return 0;
+    const size_t take = std::min<uint64_t>(size, start_ + filled_ - offset);
+    std::memcpy(out, window_ + (offset - start_), take);
+    return take;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  void Fill(uint64_t offset) {
+    start_ = offset;
+    filled_ = 0;
+    while (filled_ < sizeof window_) {
+      const ssize_t n = ::pread(fd_, window_ + filled_, sizeof window_ - filled_, static_cast<off_t>(offset + filled_));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed_ = true;
+      if (n <= 0) break;
+      filled_ += static_cast<size_t>(n);
+    }
+  }
+
+  int fd_;
+  uint64_t start_ = 0;
+  size_t filled_ = 0;
+  bool failed_ = false;
+  uint8_t window_[65536];
+};
+
 }  // namespace
 
 PngPalette ParsePngPalette(const uint8_t* data, size_t size) {
-  PngPalette result;
-  result.status = PaletteStatus::kNoPalette;
-  if (size < sizeof kPngSignature || std::memcmp(data, kPngSignature, sizeof kPngSignature) != 0) return result;
-
-  // Each chunk: 4-byte length, 4-byte type, data, 4-byte CRC. Walking by
-  // the lengths means a "PLTE" inside another chunk's data is never seen.
-  uint64_t pos = sizeof kPngSignature;
-  while (pos + 8 <= size) {
-    const uint64_t length = ReadBigEndian32(data + pos);
-    const uint8_t* type = data + pos + 4;
-    const uint64_t start = pos + 8;
-    if (std::memcmp(type, "PLTE", 4) == 0) {
-      const uint64_t available = std::min<uint64_t>(length, size - start);
-      const size_t count = std::min<size_t>(static_cast<size_t>(available / 3), kMaxPaletteEntries);
-      result.status = PaletteStatus::kFound;
-      for (size_t i = 0; i < count; ++i) {
-        const uint8_t* rgb = data + start + 3 * i;
-        result.colors.push_back({rgb[0], rgb[1], rgb[2]});
-      }
-      return result;
-    }
-    if (std::memcmp(type, "IEND", 4) == 0) break;
-    pos = start + length + 4;
-  }
-  return result;
+  return FindPalette([&](uint64_t offset, uint8_t* out, size_t want) -> size_t {
+    if (offset >= size) return 0;
+    const size_t take = static_cast<size_t>(std::min<uint64_t>(want, size - offset));
+    std::memcpy(out, data + offset, take);
+    return take;
+  });
 }
 
 PngPalette ReadPngPalette(const std::string& path) {
   // Folders and FIFOs are no images (reading a FIFO could wait for ever).
   if (platform::FileType(path) != platform::kFileRegular) return {};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return {};
-  return ParsePngPalette(bytes.data(), bytes.size());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return {};
+  struct stat st {};
+  PngPalette palette;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    auto reader = std::make_unique<WindowReader>(fd);
+    palette = FindPalette(*reader);
+    if (reader->Failed()) palette = {};
+  }
+  ::close(fd);
+  return palette;
 }
 
 std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors) {
@@ -91,10 +155,11 @@ int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err) 
     if (written) written = writer.WriteLine(line);
     out << line << '\n';
   }
-  if (writer.IsOpen() && !writer.Close()) written = false;
+  // Only Close puts the file in place; without it the writer leaves none.
+  if (!writer.Close()) written = false;
   out.flush();
   if (!written) {
-    err << "ERROR: Cannot write " << target << '\n';
+    err << "ERROR: Cannot write " << target << ": " << writer.Error() << '\n';
     return 1;
   }
   return 0;

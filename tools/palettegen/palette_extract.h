@@ -15,9 +15,9 @@ struct PaletteColor {
 };
 
 enum class PaletteStatus {
-  kFound,      // the file holds a PLTE chunk; `colors` has its entries
+  kFound,      // the file holds a PLTE chunk of at least one colour; `colors` has its entries
   kNoFile,     // the file cannot be read
-  kNoPalette,  // not a PNG, or a PNG without a PLTE chunk
+  kNoPalette,  // not a PNG, a PNG without a PLTE chunk, or one without a whole colour in it
 };
 
 struct PngPalette {
@@ -26,15 +26,18 @@ struct PngPalette {
 };
 
 // Walks the chunks of a PNG (signature, then length, type, data and CRC per
-// chunk) up to IEND and returns the entries of the first PLTE chunk: one
-// colour per complete red, green, blue triple of its data, at most 256. A
-// chunk that runs past the end of the data is cut at the end; bytes outside
-// the PLTE data are never taken as colours. Status kNoPalette when the
-// signature is wrong or no PLTE chunk comes before IEND or the end.
+// chunk) up to the first image data (IDAT) or IEND and returns the entries
+// of the first PLTE chunk: one colour per complete red, green, blue triple
+// of its data, at most 256. A chunk that runs past the end of the data is
+// cut at the end; bytes outside the PLTE data are never taken as colours.
+// Status kNoPalette when the signature is wrong, no PLTE chunk comes before
+// IDAT, IEND, the end or a chunk type that is not four letters (where the
+// file stops being a PNG), or the PLTE chunk holds no whole colour.
 PngPalette ParsePngPalette(const uint8_t* data, size_t size);
 
-// The same for a file; status kNoFile when it is missing, is not a regular
-// file or cannot be read.
+// The same for a file, reading only the chunk headers on the way and the
+// palette itself: a file of any size costs one small buffer. Status kNoFile
+// when it is missing, is not a regular file or cannot be read.
 PngPalette ReadPngPalette(const std::string& path);
 
 // One line per colour, for the first 16 colours only (fewer when there are
@@ -48,9 +51,10 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors);
 // dir + "planet_palette.txt" (CR LF lines, written whole or not at all) and
 // prints the same lines to `out`. A missing or unreadable image gets
 // "ERROR: Cannot read " + its path on `err`, one without a palette (not a
-// PNG, or a true-colour PNG) "ERROR: No palette in " + its path + " (an
-// indexed PNG is needed)"; nothing is written or printed to `out` then. A
-// palette file that cannot be written gets an error line on `err` naming it
-// (the lines still go to `out`, an earlier file stays as it was). Returns
-// the exit status: 0, or 1 after any error line.
+// PNG, a true-colour PNG, or a palette without a whole colour) "ERROR: No
+// palette in " + its path + " (an indexed PNG is needed)"; nothing is
+// written or printed to `out` then. A palette file that cannot be written
+// gets "ERROR: Cannot write " + its path + ": " + the reason on `err` (the
+// lines still go to `out`, an earlier file stays as it was). Returns the
+// exit status: 0, or 1 after any error line.
 int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err);

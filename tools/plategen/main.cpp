@@ -60,8 +60,9 @@ int main() {
 
   int status = 0;
   const std::string file = "plate" + platform::IntToText(kPlateNumber) + ".raw";
-  if (!SaveRawBank(map, file)) {
-    std::cerr << "ERROR: Cannot write " << file << std::endl;
+  std::string reason;
+  if (!SaveRawBank(map, file, &reason)) {
+    std::cerr << "ERROR: Cannot write " << file << ": " << reason << std::endl;
     status = 1;
   }
 

@@ -31,8 +31,9 @@ inline constexpr TExportMap kExportMaps[7] = {
 // status text: the byte maps as grey RGB images of LOD x LOD div 2, the
 // pixmaps in their own format; a map that was not made gets no file. Each
 // file is written whole or not at all: one that cannot be written leaves
-// the old file (or none), gets "ERROR: Cannot write " + its path on the
-// status bar and on standard error, and the rest are still written. The
+// the old file (or none), gets "ERROR: Cannot write " + its path + ": " +
+// the reason (the system's words, such as "No space left on device") on
+// the status bar and on standard error, and the rest are still written. The
 // last status text stays, or after any failure the error of the first
 // file that failed.
 void ExportMaps();
@@ -42,6 +43,6 @@ void ExportMaps();
 // rotation, saves its top-left ScreenshotWidth x ScreenshotHeight pixels,
 // and restores the canvas, the engine's size and the camera's viewport.
 // When the frame cannot be made, read back or written, no file is left and
-// "ERROR: Cannot write " + the file's path goes to the status bar and to
-// standard error.
+// "ERROR: Cannot write " + the file's path + ": " + the reason goes to the
+// status bar and to standard error.
 void TakeScreenshot();

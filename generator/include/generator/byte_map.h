@@ -16,9 +16,10 @@
 // other than 0 (every caller passes 0). Reports nothing.
 platform::BankPtr LoadRawBank(const std::string& path, int skip, std::string* why = nullptr);
 
-// Creates or truncates the file and writes every byte of the bank. False when
-// the bank is null or the file cannot be written.
-bool SaveRawBank(const platform::BankPtr& bank, const std::string& path);
+// Writes every byte of the bank as the whole file (Bank::Save). False when
+// the bank is null or the file cannot be written, `error` (when given)
+// then set to the reason.
+bool SaveRawBank(const platform::BankPtr& bank, const std::string& path, std::string* error = nullptr);
 
 // The byte at (x + y * width + offset) modulo the bank's size, 0..255; the
 // linear offset is 32-bit and wrapping, and a negative one is taken modulo

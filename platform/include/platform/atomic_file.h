@@ -5,6 +5,19 @@
 // temporary file and leaves the target as it was (the old file, or none).
 // Every file the programs write goes through here, so that a full disk or
 // an unwritable folder never leaves a short file under a good name.
+//
+// Apart from being whole, a write looks like a plain overwrite: a symbolic
+// link is followed and the file it names is replaced (the temporary file
+// goes beside that file), the new file keeps the old one's permission bits
+// and, where the system lets it, its owner and group, and a file the user
+// may not write is refused with the error an open for writing gives. A file
+// with several hard links is still replaced by the rename: its other names
+// keep the earlier, complete contents.
+//
+// Temporary files are named "." + name + "." + process id + "-" + n +
+// ".tmp". Those of processes that are no longer running (a run killed
+// during a write) are removed whenever a file is written into their folder;
+// a running process's temporary files are never touched.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +29,8 @@ namespace platform {
 
 class AtomicFile {
  public:
-  // Creates the temporary file beside `path` (a hidden name in the same
-  // folder); IsOpen() tells whether that worked.
+  // Checks that the target may be written and creates the temporary file
+  // beside it; IsOpen() tells whether that worked, Error() why not.
   explicit AtomicFile(const std::string& path);
   // Abandons the file unless Commit succeeded.
   ~AtomicFile();
@@ -31,34 +44,43 @@ class AtomicFile {
   // Appends the bytes. False when the file is not open or a write has
   // failed; after a failure every later call fails as well.
   bool Write(const void* data, size_t size);
-  // Writes out what is buffered, flushes it to the disk, closes the file and
-  // renames it over the target. False when anything failed (or the file was
-  // not open or already committed): the temporary file is then gone and the
-  // target untouched.
+  // Writes out what is buffered, flushes it to the disk, closes the file,
+  // renames it over the target and flushes the folder. False when anything
+  // up to the rename failed (or the file was not open or already
+  // committed): the temporary file is then gone and the target untouched.
   bool Commit();
   // Removes the temporary file; the target stays as it was.
   void Abort();
 
+  // Why the file could not be opened, written or committed, in the system's
+  // words ("No space left on device", "Permission denied"); "" when nothing
+  // failed (an Abort is no failure).
+  std::string Error() const;
+
  private:
+  bool Fail(int error);
   bool Flush();
 
-  std::string path_;
+  std::string path_;    // as given: what the caller and the write hook see
+  std::string target_;  // the file the rename replaces: path_ with its links followed
   std::string temp_;
   int fd_ = -1;
   bool failed_ = false;
+  int error_ = 0;       // errno of the first failure
   uint64_t offset_ = 0;  // bytes handed to the disk so far
   std::vector<uint8_t> buffer_;
 };
 
 // Writes the `size` bytes as the whole file `path` through an AtomicFile.
-// False on failure, the target then left as it was.
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+// False on failure, the target then left as it was and `error` (when given)
+// set to the reason.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size, std::string* error = nullptr);
 
 // Test seam standing for the disk. Called before each block of bytes goes
 // to a temporary file, with the target's path, the block's offset in the
 // file and its size; returns how many of those bytes the disk takes. Fewer
-// than `size` writes that many and then fails as a full disk does. Empty
-// (the default): every byte is taken.
+// than `size` writes that many and then fails as a full disk does ("No
+// space left on device"). Empty (the default): every byte is taken.
 using WriteHook = std::function<size_t(const std::string& path, uint64_t offset, size_t size)>;
 // Installs the hook for every later write; an empty function removes it.
 void SetWriteHook(WriteHook hook);

@@ -40,8 +40,8 @@ class Bank {
   static BankPtr Load(const std::string& path, std::string* why = nullptr);
   // Writes every byte as the whole file, replacing it only once all are
   // written (AtomicFile); false on failure, the old file (or none) then
-  // left in place.
-  bool Save(const std::string& path) const;
+  // left in place and `error` (when given) set to the reason.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
 
  private:
   std::vector<uint8_t> bytes_;

@@ -113,8 +113,10 @@ PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size, std::string* wh
 // Writes a PNG with zlib level `compression` (0..9, values outside are
 // clamped; default 5): grey as grey, RGB as RGB, formats with alpha as RGBA
 // (alpha-only as white), BGR orders as RGB(A). False when the file cannot
-// be written, the old file (or none) then left in place: the file is
-// replaced only once it is complete (AtomicFile).
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression = 5);
+// be written, the old file (or none) then left in place (the file is
+// replaced only once it is complete, AtomicFile) and `error` (when given)
+// set to the reason.
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression = 5,
+                   std::string* error = nullptr);
 
 }  // namespace platform

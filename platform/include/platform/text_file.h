@@ -29,12 +29,14 @@ class TextReader {
 };
 
 // The lines go to a temporary file that replaces the target only when it is
-// closed without a failure (AtomicFile): a write that fails part-way leaves
-// the old file, or none.
+// closed without a failure (AtomicFile): a write that fails part-way, or a
+// writer dropped without Close (an early return, an exception), leaves the
+// old file, or none.
 class TextWriter {
  public:
   // Starts the file; IsOpen() tells whether that worked.
   explicit TextWriter(const std::string& path);
+  // Drops the lines unless Close committed them.
   ~TextWriter();
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
@@ -43,10 +45,13 @@ class TextWriter {
   // Writes the text and CR LF. False when the file is not open or a write
   // failed.
   bool WriteLine(const std::string& line);
-  // Puts the file in place of the target when every line was written (the
-  // destructor does the same); otherwise drops it. False when the file was
-  // not written whole (or was never open).
+  // Puts the file in place of the target when every line was written;
+  // otherwise drops it. False when the file was not written whole (or was
+  // never open).
   bool Close();
+  // Why the file could not be started, written or put in place, in the
+  // system's words; "" when nothing failed.
+  std::string Error() const { return file_.Error(); }
 
  private:
   AtomicFile file_;
