@@ -104,8 +104,9 @@ class TImageCache {
 
   // Replace how files are stamped and how workers are started, for tests
   // that need a change the stamp misses or a thread that cannot start;
-  // null restores the default. Only files prefetched later see a new
-  // stamper. Each returns 0.
+  // null restores the default. The stamper is called on the workers too
+  // (files prefetched before keep the one they started with). Each
+  // returns 0.
   int SetStamper(Stamper stamper);
   int SetLauncher(Launcher launcher);
 
