@@ -6,6 +6,7 @@
 #include "app/minimap.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/image_layer.h"
 #include "generator/option_switches.h"
 #include "platform/draw2d.h"
 #include "platform/numeric.h"
@@ -79,17 +80,15 @@ void RunToolbarCommand(int32_t item) {
       PointEntity(MainCamera, planet.Planet, 0.0f);
       break;
     case 10: SetOption(14, 0); break;
-    // A layer whose image is missing stays hidden, as the planet's update
-    // leaves it.
-    case 12: ShowIf(planet.PlanetClouds, ToggleOption(1) != 1 && planet.CloudTexture); break;
-    case 13: ShowIf(planet.CloudShadow, ToggleOption(11) != 1 && planet.CloudShadowTexture); break;
+    case 12: ShowImageLayer(planet.PlanetClouds, ToggleOption(1) != 1, planet.CloudTexture); break;
+    case 13: ShowImageLayer(planet.CloudShadow, ToggleOption(11) != 1, planet.CloudShadowTexture); break;
     case 14:
       EntityTexture(planet.Planet, ToggleOption(0) == 1 ? planet.NightBaseTexture : planet.PlanetNightTexture, 0, 1);
       break;
     case 15: {
       const bool shown = ToggleOption(3) != 1;
-      ShowIf(planet.PlanetGlow1, shown && planet.AtmoTexture);
-      ShowIf(planet.PlanetGlow2, shown && planet.PlanetGlowTexture);
+      ShowImageLayer(planet.PlanetGlow1, shown, planet.AtmoTexture);
+      ShowImageLayer(planet.PlanetGlow2, shown, planet.PlanetGlowTexture);
       break;
     }
     case 16: ShowIf(planet.Atmosphere, ToggleOption(2) != 1); break;

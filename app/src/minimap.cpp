@@ -4,6 +4,7 @@
 #include "app/scene_control.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/image_layer.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
 #include "show_if.h"
@@ -88,14 +89,12 @@ void UpdateMinimap(const TPlanet& planet, int32_t w, int32_t h, int32_t d) {
   EntityTexture(MinimapRings, planet.PlanetRingsTexture, 0, 1);
   ColorFrom(MinimapRings, planet.RingsRGBA);
   EntityTexture(MinimapMap, GetOption(0) == 1 ? planet.NightBaseTexture : planet.PlanetNightTexture, 0, 1);
-  // A quad whose image is missing stays hidden: untextured it would be a
-  // blob of its vertex colour.
-  ShowIf(MinimapClouds, !(GetOption(1) == 1 || GetOption(8) == 1) && planet.CloudTexture);
+  ShowImageLayer(MinimapClouds, !(GetOption(1) == 1 || GetOption(8) == 1), planet.CloudTexture);
   const auto& mask = GetOption(4) == 1 ? planet.MaskBaseTexture : planet.MaskTexture;
   EntityTexture(MinimapMap, mask, 0, 0);
   EntityTexture(MinimapCloudShadow, mask, 0, 1);
   EntityTexture(MinimapClouds, mask, 0, 1);
-  ShowIf(MinimapCloudShadow, !(GetOption(11) == 1 || GetOption(8) == 1) && planet.CloudShadowTexture);
+  ShowImageLayer(MinimapCloudShadow, !(GetOption(11) == 1 || GetOption(8) == 1), planet.CloudShadowTexture);
   EntityTexture(MinimapMap, GetOption(12) == 1 ? planet.DetailBaseTexture : planet.PlanetDetailTexture, 0, 3);
 }
 

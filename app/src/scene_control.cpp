@@ -6,6 +6,7 @@
 #include "app/minimap.h"
 #include "engine/commands.h"
 #include "engine/global.h"
+#include "generator/image_layer.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
 #include "generator/quaternion_turn.h"
@@ -63,7 +64,7 @@ void CreateScene() {
   const TTexturePtr sun = LoadTexture("textures/other/sun.png", 2);
   SunQuad = CreateQuad(SunLight.get(), 16.0f, sun.get(), 1, 1, 255, 255, 255, 1.0f);
   PositionEntity(SunQuad, 0.0f, 0.0f, 0.0f, 0);
-  if (!sun) HideEntity(SunQuad);  // without its image the sun would be a white square
+  ShowImageLayer(SunQuad, true, sun);
   LightColor(SunLight, 255.0f, 255.0f, 255.0f);
   AmbientLight(2.0f, 4.0f, 8.0f);
   CreateMinimap(MainCamera.get());

@@ -4,18 +4,49 @@
 #include <time.h>
 
 #include <algorithm>
-#include <future>
+#include <exception>
 #include <map>
 #include <unordered_map>
 
 #include "engine/texture.h"
-#include "platform/files.h"
 
 using platform::PixmapPtr;
 
-int64_t TImageCache::budget = int64_t{64} << 20;
+// The cache's records; in a named namespace, since its state holds them.
+namespace image_cache_records {
+
+// A file's bytes as read once: what tells later whether the file still
+// holds them, and their image.
+struct FileRead {
+  platform::FileStamp stamp;  // taken before the bytes were read
+  uint64_t hash = 0;          // of the bytes
+  int64_t read_ns = 0;        // wall clock before the bytes were read
+  PixmapPtr decoded;          // as the file holds it; null: not an image
+};
+
+// A kept file: its read and its images by flags & kPixelFlags.
+struct FileEntry {
+  FileRead read;
+  std::map<int, TPreparedImagePtr> prepared;
+  uint64_t last_use = 0;
+};
+
+// What a prefetch worker hands back: a file read, decoded and prepared.
+struct Decoded {
+  FileRead read;
+  int flags = 0;
+  TPreparedImagePtr image;
+};
+using DecodedPtr = std::shared_ptr<Decoded>;
+
+}  // namespace image_cache_records
 
 namespace {
+
+using image_cache_records::Decoded;
+using image_cache_records::DecodedPtr;
+using image_cache_records::FileEntry;
+using image_cache_records::FileRead;
 
 // The flags that change the prepared pixels.
 constexpr int kPixelFlags = 2 | 4;
@@ -24,22 +55,6 @@ constexpr int kPixelFlags = 2 | 4;
 // again within the file system's time resolution without its stamp showing
 // it; such a file is compared by its bytes until it has been quiet longer.
 constexpr int64_t kRacyNs = int64_t{2} * 1000000000;
-
-struct FileEntry {
-  platform::FileStamp stamp;
-  uint64_t hash = 0;    // of the file's bytes
-  int64_t read_ns = 0;  // wall clock before the bytes were read
-  PixmapPtr decoded;                            // as the file holds it
-  std::map<int, TPreparedImagePtr> prepared;  // by flags & kPixelFlags
-  uint64_t last_use = 0;
-};
-
-std::unordered_map<std::string, FileEntry>& Files() {
-  static std::unordered_map<std::string, FileEntry> files;
-  return files;
-}
-
-uint64_t use_clock = 0;
 
 int64_t NowNs() {
   timespec t{};
@@ -54,54 +69,55 @@ uint64_t Hash(const std::vector<uint8_t>& bytes) {
   return h;
 }
 
+FileRead DecodeBytes(const platform::FileStamp& stamp, int64_t read_ns, const std::vector<uint8_t>& bytes,
+                     std::string* why = nullptr) {
+  FileRead read;
+  read.stamp = stamp;
+  read.hash = Hash(bytes);
+  read.read_ns = read_ns;
+  read.decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
+  return read;
+}
+
 // The stamp may miss a change made after the file was last read.
-bool Racy(const FileEntry& entry) {
-  return entry.read_ns - kRacyNs <= std::max(entry.stamp.modified_ns, entry.stamp.changed_ns);
-}
-int64_t decodes = 0;
-
-int64_t PixmapBytes(const PixmapPtr& p) {
-  return p ? static_cast<int64_t>(p->Pitch()) * p->Height() : 0;
+bool Racy(const FileRead& read) {
+  return read.read_ns - kRacyNs <= std::max(read.stamp.modified_ns, read.stamp.changed_ns);
 }
 
-// What a prefetch worker hands back: a file read, decoded and prepared.
-struct Decoded {
-  platform::FileStamp stamp;
-  uint64_t hash = 0;
-  int64_t read_ns = 0;
-  PixmapPtr decoded;
-  int flags = 0;
-  TPreparedImagePtr image;
-};
-using DecodedPtr = std::shared_ptr<Decoded>;
-
-// Files being prefetched, by key, and the worker runs (kept so that the
-// program's end waits for them).
-std::unordered_map<std::string, std::shared_future<DecodedPtr>>& Pending() {
-  static std::unordered_map<std::string, std::shared_future<DecodedPtr>> pending;
-  return pending;
-}
-std::vector<std::future<void>>& Lanes() {
-  static std::vector<std::future<void>> lanes;
-  return lanes;
+// Gives `image` its level 0 and, with `mipmap`, the rest of its chain, each
+// level from the one above as the upload of an uncached image makes them.
+// True when the chain grew to its end now.
+bool GrowLevels(TPreparedImage& image, bool mipmap) {
+  if (image.levels.empty()) {
+    PixmapPtr level0 = TTexture::AdjustPixmap(image.pixmap);
+    if (!level0) return false;
+    image.levels.push_back(std::move(level0));
+  }
+  if (!mipmap || image.whole_chain) return false;
+  image.levels = TTexture::MipmapLevels(image.levels.front(), true);
+  image.whole_chain = true;
+  return true;
 }
 
 // Runs on a worker: touches nothing shared.
-DecodedPtr Decode(const std::string& path, int flags) {
-  auto d = std::make_shared<Decoded>();
-  d->stamp = platform::GetFileStamp(path);
-  d->read_ns = NowNs();
+DecodedPtr Decode(const std::string& path, int flags, const TImageCache::Stamper& stamper) {
+  const platform::FileStamp stamp = stamper(path, nullptr);
+  const int64_t read_ns = NowNs();
   std::vector<uint8_t> bytes;
-  if (d->stamp.size < 0 || !platform::ReadFileBytes(path, &bytes)) return nullptr;
-  d->hash = Hash(bytes);
-  d->decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size());
-  if (!d->decoded) return nullptr;
+  if (stamp.size < 0 || !platform::ReadFileBytes(path, &bytes)) return nullptr;
+  auto d = std::make_shared<Decoded>();
+  d->read = DecodeBytes(stamp, read_ns, bytes);
+  if (!d->read.decoded) return nullptr;
   d->flags = flags;
   d->image = std::make_shared<TPreparedImage>();
-  d->image->pixmap = TTexture::PrepareImage(d->decoded, flags);
+  d->image->pixmap = TTexture::PrepareImage(d->read.decoded, flags);
   if (!d->image->pixmap) return nullptr;
-  if (flags & 8) TImageCache::Levels(*d->image, true);
+  if (flags & 8) GrowLevels(*d->image, true);
   return d;
+}
+
+int64_t PixmapBytes(const PixmapPtr& p) {
+  return p ? static_cast<int64_t>(p->Pitch()) * p->Height() : 0;
 }
 
 // Pixels an entry keeps; a pixmap shared by two of its parts counts once.
@@ -116,7 +132,7 @@ int64_t EntryBytes(const FileEntry& entry) {
     seen.push_back(p.get());
     bytes += PixmapBytes(p);
   };
-  add(entry.decoded);
+  add(entry.read.decoded);
   for (const auto& [flags, image] : entry.prepared) {
     add(image->pixmap);
     for (const PixmapPtr& level : image->levels) add(level);
@@ -124,85 +140,123 @@ int64_t EntryBytes(const FileEntry& entry) {
   return bytes;
 }
 
-// Drops the least recently used files until the rest fit the budget; the
-// file in use stays whatever its size.
-void Trim(const FileEntry* keep) {
-  auto& files = Files();
-  for (;;) {
-    int64_t total = 0;
-    auto oldest = files.end();
-    for (auto it = files.begin(); it != files.end(); ++it) {
-      total += EntryBytes(it->second);
-      if (&it->second != keep && (oldest == files.end() || it->second.last_use < oldest->second.last_use)) {
-        oldest = it;
-      }
-    }
-    if (total <= TImageCache::budget || oldest == files.end()) return;
-    files.erase(oldest);
-  }
+platform::FileStamp DefaultStamp(const std::string& path, std::string* why) {
+  return platform::GetFileStamp(path, why);
+}
+
+std::future<void> DefaultLaunch(std::function<void()> work) {
+  return std::async(std::launch::async, std::move(work));
 }
 
 }  // namespace
 
-TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags,
-                                        std::string* why) {
-  auto& files = Files();
-  if (auto p = Pending().find(key); p != Pending().end()) {
-    const DecodedPtr d = p->second.get();  // waits for the worker
-    Pending().erase(p);
-    if (d) {
-      ++decodes;
-      FileEntry entry;
-      entry.stamp = d->stamp;
-      entry.hash = d->hash;
-      entry.read_ns = d->read_ns;
-      entry.decoded = d->decoded;
-      d->image->kept = true;
-      entry.prepared[d->flags & kPixelFlags] = d->image;
-      files[key] = std::move(entry);
+struct TImageCache::State {
+  int64_t budget = kDefaultBudget;
+  Stamper stamper = DefaultStamp;
+  Launcher launcher = DefaultLaunch;
+  std::unordered_map<std::string, FileEntry> files;  // by key
+  // Files being prefetched, by key, and the worker runs (kept so that the
+  // cache's end waits for them).
+  std::unordered_map<std::string, std::shared_future<DecodedPtr>> pending;
+  std::vector<std::future<void>> lanes;
+  uint64_t use_clock = 0;
+  int64_t decodes = 0;
+
+  // Drops the least recently used files until the rest fit the budget; the
+  // file `keep` stays whatever its size.
+  void Trim(const FileEntry* keep) {
+    for (;;) {
+      int64_t total = 0;
+      auto oldest = files.end();
+      for (auto it = files.begin(); it != files.end(); ++it) {
+        total += EntryBytes(it->second);
+        if (&it->second != keep && (oldest == files.end() || it->second.last_use < oldest->second.last_use)) {
+          oldest = it;
+        }
+      }
+      if (total <= budget || oldest == files.end()) return;
+      files.erase(oldest);
     }
   }
-  const platform::FileStamp stamp = platform::GetFileStamp(path, why);
+};
+
+TImageCache::TImageCache() : state_(std::make_unique<State>()) {}
+
+TImageCache::~TImageCache() {
+  for (std::future<void>& lane : state_->lanes) {
+    if (lane.valid()) lane.wait();
+  }
+}
+
+TImageCache& TImageCache::Shared() {
+  static TImageCache cache;
+  return cache;
+}
+
+int TImageCache::SetBudget(int64_t bytes) {
+  state_->budget = bytes;
+  return 0;
+}
+
+int64_t TImageCache::Budget() const { return state_->budget; }
+
+TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags,
+                                        std::string* why) {
+  State& s = *state_;
+  if (auto p = s.pending.find(key); p != s.pending.end()) {
+    const DecodedPtr d = p->second.get();  // waits for the worker
+    s.pending.erase(p);
+    if (d) {
+      ++s.decodes;
+      FileEntry entry;
+      entry.read = d->read;
+      d->image->kept = true;
+      entry.prepared[d->flags & kPixelFlags] = d->image;
+      s.files[key] = std::move(entry);
+    }
+  }
+  // The stamp taken now describes the bytes read after it (a change while
+  // they are read shows as a different stamp at the next look).
+  const platform::FileStamp stamp = s.stamper(path, why);
   if (stamp.size < 0) {
-    files.erase(key);
+    s.files.erase(key);
     return nullptr;
   }
   std::vector<uint8_t> bytes;
   bool have_bytes = false;
-  auto it = files.find(key);
-  if (it != files.end()) {
-    bool same = it->second.stamp == stamp;
-    if (same && Racy(it->second)) {
-      const int64_t now = NowNs();
+  int64_t read_ns = 0;
+  auto it = s.files.find(key);
+  if (it != s.files.end()) {
+    bool same = it->second.read.stamp == stamp;
+    if (same && Racy(it->second.read)) {
+      read_ns = NowNs();
       have_bytes = platform::ReadFileBytes(path, &bytes);
-      same = have_bytes && Hash(bytes) == it->second.hash;
-      if (same) it->second.read_ns = now;
+      same = have_bytes && Hash(bytes) == it->second.read.hash;
+      if (same) it->second.read.read_ns = read_ns;
     }
     if (!same) {
-      files.erase(it);  // replaced or written: decode anew
-      it = files.end();
+      s.files.erase(it);  // replaced or written: decode anew
+      it = s.files.end();
     }
   }
-  if (it == files.end()) {
+  if (it == s.files.end()) {
+    if (!have_bytes) {
+      read_ns = NowNs();
+      if (!platform::ReadFileBytes(path, &bytes, why)) return nullptr;
+    }
+    ++s.decodes;
     FileEntry entry;
-    entry.read_ns = NowNs();
-    if (!have_bytes && !platform::ReadFileBytes(path, &bytes, why)) return nullptr;
-    ++decodes;
-    entry.decoded = platform::LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
-    if (!entry.decoded) return nullptr;
-    // The stamp taken now describes the bytes read (a change while they
-    // were read shows as a different stamp at the next look).
-    entry.stamp = stamp;
-    entry.hash = Hash(bytes);
-    it = files.emplace(key, std::move(entry)).first;
+    entry.read = DecodeBytes(stamp, read_ns, bytes, why);
+    if (!entry.read.decoded) return nullptr;
+    it = s.files.emplace(key, std::move(entry)).first;
   }
   FileEntry& entry = it->second;
-  entry.last_use = ++use_clock;
+  entry.last_use = ++s.use_clock;
   TPreparedImagePtr& image = entry.prepared[flags & kPixelFlags];
   if (!image) {
     image = std::make_shared<TPreparedImage>();
     image->kept = true;
-    image->pixmap = TTexture::PrepareImage(entry.decoded, flags);
+    image->pixmap = TTexture::PrepareImage(entry.read.decoded, flags);
   }
   TPreparedImagePtr result = image;
   if (!result->pixmap) {
@@ -210,80 +264,58 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
     if (why) *why = "not enough memory";
     return nullptr;
   }
-  Trim(&entry);
+  s.Trim(&entry);
   return result;
 }
 
 std::vector<PixmapPtr> TImageCache::Levels(TPreparedImage& image, bool mipmap) {
-  if (image.levels.empty()) {
-    PixmapPtr level0 = TTexture::AdjustPixmap(image.pixmap);
-    if (!level0) return {};
-    image.levels.push_back(std::move(level0));
-  }
-  if (mipmap && !image.whole_chain) {
-    // Each level from the one above, as the upload of an uncached image.
-    image.levels.resize(1);
-    for (;;) {
-      const PixmapPtr& cur = image.levels.back();
-      int w = cur->Width(), h = cur->Height();
-      if (w == 1 && h == 1) break;
-      if (w > 1) w /= 2;
-      if (h > 1) h /= 2;
-      PixmapPtr next = cur->Resize(w, h);
-      if (!next) break;
-      image.levels.push_back(std::move(next));
-    }
-    image.whole_chain = true;
-    // The chain grew after the budget was checked. (A prefetch worker's
-    // image is in no entry yet: it looks for none.)
-    if (!image.kept) return image.levels;
+  // A chain that grew after the budget was checked is checked again. (A
+  // prefetch worker's image is in no entry yet: it looks for none.)
+  if (GrowLevels(image, mipmap) && image.kept) {
     const FileEntry* owner = nullptr;
-    for (const auto& [key, entry] : Files()) {
+    for (const auto& [key, entry] : state_->files) {
       for (const auto& [flags, kept] : entry.prepared) {
         if (kept.get() == &image) owner = &entry;
       }
     }
-    if (owner) Trim(owner);
+    if (owner) state_->Trim(owner);
   }
+  if (image.levels.empty()) return {};
   if (!mipmap) return {image.levels.front()};
   return image.levels;
 }
 
-int64_t TImageCache::Decodes() { return decodes; }
+int64_t TImageCache::Decodes() const { return state_->decodes; }
 
-int64_t TImageCache::Bytes() {
+int64_t TImageCache::Bytes() const {
   int64_t total = 0;
-  for (const auto& [key, entry] : Files()) total += EntryBytes(entry);
+  for (const auto& [key, entry] : state_->files) total += EntryBytes(entry);
   return total;
 }
 
 int TImageCache::Prefetch(const std::vector<std::pair<std::string, int>>& files) {
+  State& s = *state_;
   struct Job {
     std::string path;
+    std::string key;
     int flags;
     int64_t size;
     std::shared_ptr<std::promise<DecodedPtr>> promise;
   };
   std::vector<Job> jobs;
   for (const auto& [file, given_flags] : files) {
-    // Found as the loaders find it, quietly.
     std::string name = file;
-    if (platform::FileType(name) != platform::kFileRegular) {
-      size_t cut = name.rfind('\\');
-      if (cut != std::string::npos) name = name.substr(cut + 1);
-      cut = name.rfind('/');
-      if (cut != std::string::npos) name = name.substr(cut + 1);
-      if (platform::FileType(name) != platform::kFileRegular) continue;
-    }
-    const std::string key = TTexture::FileAbs(name);
+    if (!TTexture::FileFindQuiet(name)) continue;
+    std::string key = TTexture::FileAbs(name);
     const int flags = TTexture::FilterFlagsOf(name, given_flags);
-    if (Pending().count(key) != 0) continue;
-    if (auto it = Files().find(key); it != Files().end() && it->second.prepared.count(flags & kPixelFlags) != 0) {
+    if (s.pending.count(key) != 0) continue;
+    if (auto it = s.files.find(key); it != s.files.end() && it->second.prepared.count(flags & kPixelFlags) != 0) {
       continue;
     }
     auto promise = std::make_shared<std::promise<DecodedPtr>>();
-    Pending().emplace(key, promise->get_future().share());
-    jobs.push_back(Job{name, flags, platform::GetFileStamp(name).size, std::move(promise)});
+    s.pending.emplace(key, promise->get_future().share());
+    const int64_t size = s.stamper(name).size;
+    jobs.push_back(Job{std::move(name), std::move(key), flags, size, std::move(promise)});
   }
   if (jobs.empty()) return 0;
 
@@ -295,30 +327,48 @@ int TImageCache::Prefetch(const std::vector<std::pair<std::string, int>>& files)
   const int lanes = std::clamp(cpus - 1, 1, 2);
   std::vector<std::vector<Job>> lane_jobs(static_cast<size_t>(lanes));
   for (size_t i = 0; i < jobs.size(); ++i) lane_jobs[i % lane_jobs.size()].push_back(jobs[i]);
-  auto& runs = Lanes();
-  std::erase_if(runs, [](const std::future<void>& f) {
+  std::erase_if(s.lanes, [](const std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
-  for (auto& lane : lane_jobs) {
+  int started = 0;
+  for (const std::vector<Job>& lane : lane_jobs) {
     if (lane.empty()) continue;
-    runs.push_back(std::async(std::launch::async, [lane = std::move(lane)] {
+    std::function<void()> work = [lane, stamper = s.stamper] {
       for (const Job& job : lane) {
         DecodedPtr d;
         try {
-          d = Decode(job.path, job.flags);
+          d = Decode(job.path, job.flags, stamper);
         } catch (...) {
           d = nullptr;  // out of memory: the load decodes the file itself
         }
         job.promise->set_value(std::move(d));
       }
-    }));
+    };
+    try {
+      s.lanes.push_back(s.launcher(std::move(work)));
+      started += static_cast<int>(lane.size());
+    } catch (const std::exception&) {
+      // No thread to be had: the loads decode these files on their own
+      // thread, as without a prefetch.
+      for (const Job& job : lane) s.pending.erase(job.key);
+    }
   }
-  return static_cast<int>(jobs.size());
+  return started;
 }
 
 int TImageCache::Clear() {
-  for (auto& [key, future] : Pending()) future.wait();
-  Pending().clear();
-  Files().clear();
+  for (auto& [key, future] : state_->pending) future.wait();
+  state_->pending.clear();
+  state_->files.clear();
+  return 0;
+}
+
+int TImageCache::SetStamper(Stamper stamper) {
+  state_->stamper = stamper ? std::move(stamper) : Stamper(DefaultStamp);
+  return 0;
+}
+
+int TImageCache::SetLauncher(Launcher launcher) {
+  state_->launcher = launcher ? std::move(launcher) : Launcher(DefaultLaunch);
   return 0;
 }

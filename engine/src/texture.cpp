@@ -133,7 +133,7 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   // or the list, so that an unreadable image leaves no half-made texture
   // behind.
   std::string why;
-  const TPreparedImagePtr image = TImageCache::Prepared(name, abs, FilterFlagsOf(name, flags), &why);
+  const TPreparedImagePtr image = TImageCache::Shared().Prepared(name, abs, FilterFlagsOf(name, flags), &why);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayUnreadable(name, why);
@@ -195,7 +195,7 @@ TTexturePtr TTexture::LoadCubeMapTexture(const std::string& file, int flags, TTe
   TTexturePtr found = texture->TexInList();
   if (found && found != texture) return found;
   std::string why;
-  const TPreparedImagePtr image = TImageCache::Prepared(name, texture->file_abs, texture->flags, &why);
+  const TPreparedImagePtr image = TImageCache::Shared().Prepared(name, texture->file_abs, texture->flags, &why);
   if (!image) {
     platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayUnreadable(name, why);
@@ -248,15 +248,19 @@ int TTexture::BackBufferToTex(int level, int frame) {
 }
 
 int TTexture::FileFind(std::string& file) {
-  if (CanOpen(file)) return 1;
+  if (FileFindQuiet(file)) return 1;
+  platform::DebugLog("ERROR: Cannot find texture: " + file);
+  SayMissing(file);
+  return 0;
+}
+
+bool TTexture::FileFindQuiet(std::string& file) {
+  if (CanOpen(file)) return true;
   size_t cut = file.rfind('\\');
   if (cut != std::string::npos) file = file.substr(cut + 1);
   cut = file.rfind('/');
   if (cut != std::string::npos) file = file.substr(cut + 1);
-  if (CanOpen(file)) return 1;
-  platform::DebugLog("ERROR: Cannot find texture: " + file);
-  SayMissing(file);
-  return 0;
+  return CanOpen(file);
 }
 
 std::string TTexture::FileAbs(const std::string& file) {
@@ -384,7 +388,7 @@ int TTexture::UploadFrames(int frame_w, int frame_h, int first, int count, TPrep
       if (++row >= rows) row = 0;  // frames past the last row start over
     }
     const std::vector<PixmapPtr> levels =
-        whole ? TImageCache::Levels(*cached, mipmap) : MipmapLevels(AdjustPixmap(frame), mipmap);
+        whole ? TImageCache::Shared().Levels(*cached, mipmap) : MipmapLevels(AdjustPixmap(frame), mipmap);
     if (levels.empty()) continue;
     width = levels.front()->Width();
     height = levels.front()->Height();

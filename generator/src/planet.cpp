@@ -3,6 +3,8 @@
 
 #include "generator/planet.h"
 
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "generator/ini.h"
@@ -15,27 +17,44 @@
 #include "platform/random.h"
 #include "platform/text.h"
 
+namespace {
+
+// A planet draws through its scene; one without is a program's mistake, said
+// before any work so that it shows at the program's start.
+PlanetScene& SceneOf(const TPlanet& planet, const char* caller) {
+  if (!planet.Scene) {
+    throw std::logic_error(std::string("TPlanet::") + caller +
+                           ": the planet has no Scene (a program that draws gives it an EnginePlanetScene, "
+                           "one that only computes maps a MapsOnlyScene)");
+  }
+  return *planet.Scene;
+}
+
+}  // namespace
+
 int32_t TPlanet::Generate() {
+  PlanetScene& scene = SceneOf(*this, "Generate");
   LoadPreset("Default", 0);
-  if (Scene) Scene->Build(*this);
+  scene.Build(*this);
   return 0;
 }
 
 int32_t TPlanet::Update(int32_t newBaseMaps) {
+  PlanetScene& scene = SceneOf(*this, "Update");
   CalcTime = platform::Millisecs();
   UpdateMaps(newBaseMaps);
   // The ring image draws no random numbers: made before the textures, the
   // sequence is the same as where the rings' textures are made.
   Ringmap = nullptr;
   Ringmap = CreateRingPixmap(*this, 512, static_cast<float>(RingsDetail), 0.25f);
-  if (Scene) Scene->Refresh(*this);
+  scene.Refresh(*this);
   FastUpdate();
   CalcTime = platform::WrapAdd(platform::Millisecs(), -CalcTime);
   return 0;
 }
 
 int32_t TPlanet::FastUpdate() {
-  if (Scene) Scene->ApplySwitches(*this);
+  SceneOf(*this, "FastUpdate").ApplySwitches(*this);
   return 0;
 }
 

@@ -21,12 +21,6 @@ int FileType(const std::string& path) {
   return S_ISREG(st.st_mode) ? kFileRegular : kFileOther;
 }
 
-int64_t FileSize(const std::string& path) {
-  struct stat st;
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
-
 FileStamp GetFileStamp(const std::string& path, std::string* why) {
   struct stat st;
   FileStamp stamp;

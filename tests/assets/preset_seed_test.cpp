@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "generator/noise.h"
 #include "generator/planet.h"
+#include "generator/planet_scene.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 #include "platform/random.h"
@@ -105,6 +107,7 @@ TEST_F(PresetSeeds, TheNextSeedGivesAVisiblyNewPlanetForEveryPreset) {
     SCOPED_TRACE(name);
     StartRandom();
     TPlanet planet;
+    planet.Scene = std::make_shared<MapsOnlyScene>();
     planet.LOD = 512;
     planet.Seed = 7;
     planet.Generate();
@@ -138,6 +141,7 @@ TEST_F(PresetSeeds, TheFirstPlanetOfAFreshStartStaysAsItWas) {
   // start-up: the noise tables and one for each of the five solid textures
   // that Generate makes. The data that make it must not change it.
   TPlanet planet;
+  planet.Scene = std::make_shared<MapsOnlyScene>();
   planet.Seed = 7;
   planet.LOD = 1024;
   planet.Generate();

@@ -52,10 +52,10 @@ class ImageCacheGlTest : public EngineGlTest {
     EngineGlTest::SetUp();
     if (IsSkipped()) return;
     TTexture::ClearTextureFilters();
-    TImageCache::Clear();
+    TImageCache::Shared().Clear();
   }
   void TearDown() override {
-    TImageCache::Clear();
+    TImageCache::Shared().Clear();
     EngineGlTest::TearDown();
   }
 
@@ -87,11 +87,11 @@ TEST_F(ImageCacheGlTest, KeptImagesGiveTheTexelsOfAFreshDecode) {
     const std::string file = "kept" + std::to_string(c.format) + ".png";
     SavePng(Picture(c.format), file);
     const TTexturePtr reference = Uncached(file, c.flags);
-    const int64_t decodes = TImageCache::Decodes();
+    const int64_t decodes = TImageCache::Shared().Decodes();
     const TTexturePtr first = TTexture::LoadTexture(file, c.flags);
     const TTexturePtr second = TTexture::LoadTexture(file, c.flags);
     ASSERT_TRUE(first && second);
-    EXPECT_EQ(TImageCache::Decodes(), decodes + 1) << "the second load decodes nothing";
+    EXPECT_EQ(TImageCache::Shared().Decodes(), decodes + 1) << "the second load decodes nothing";
     EXPECT_EQ(first->no_mipmaps, (c.flags & 8) ? 9 : 0);
     for (const TTexturePtr& t : {first, second}) {
       EXPECT_EQ(t->width, 512);
@@ -109,24 +109,24 @@ TEST_F(ImageCacheGlTest, KeptImagesGiveTheTexelsOfAFreshDecode) {
 TEST_F(ImageCacheGlTest, ImagesDecodedAheadOnWorkersGiveTheSameTexels) {
   SavePng(Picture(platform::kFormatI8), "ahead_grey.png");
   SavePng(Picture(platform::kFormatRGB888), "ahead_rgb.png");
-  const int64_t decodes = TImageCache::Decodes();
+  const int64_t decodes = TImageCache::Shared().Decodes();
   // A folder part that does not exist is dropped as the loader drops it;
   // a missing file is passed over.
-  EXPECT_EQ(TImageCache::Prefetch({{"ahead_grey.png", 2 | 8}, {"no/such/folder/ahead_rgb.png", 1},
+  EXPECT_EQ(TImageCache::Shared().Prefetch({{"ahead_grey.png", 2 | 8}, {"no/such/folder/ahead_rgb.png", 1},
                                    {"missing.png", 1}}),
             2);
-  EXPECT_EQ(TImageCache::Prefetch({{"ahead_grey.png", 2 | 8}}), 0) << "under way already";
+  EXPECT_EQ(TImageCache::Shared().Prefetch({{"ahead_grey.png", 2 | 8}}), 0) << "under way already";
   const TTexturePtr grey = TTexture::LoadTexture("ahead_grey.png", 2 | 8);
   const TTexturePtr rgb = TTexture::LoadTexture("ahead_rgb.png", 1);
   ASSERT_TRUE(grey && rgb);
-  EXPECT_EQ(TImageCache::Decodes(), decodes + 2) << "the loads took the images decoded ahead";
+  EXPECT_EQ(TImageCache::Shared().Decodes(), decodes + 2) << "the loads took the images decoded ahead";
   EXPECT_EQ(grey->no_mipmaps, 9);
   EXPECT_TRUE(Levels(*grey) == Levels(*Uncached("ahead_grey.png", 2 | 8)));
   EXPECT_TRUE(Levels(*rgb) == Levels(*Uncached("ahead_rgb.png", 1)));
   // Loaded with other flags than decoded ahead for: prepared from the kept
   // decode.
   const TTexturePtr masked = TTexture::LoadTexture("ahead_grey.png", 4);
-  EXPECT_EQ(TImageCache::Decodes(), decodes + 2);
+  EXPECT_EQ(TImageCache::Shared().Decodes(), decodes + 2);
   EXPECT_TRUE(Levels(*masked) == Levels(*Uncached("ahead_grey.png", 4)));
 }
 
@@ -135,13 +135,13 @@ TEST_F(ImageCacheGlTest, AChangedFileIsDecodedAnew) {
   SavePng(Picture(platform::kFormatRGB888, 0), file);
   const TTexturePtr before = TTexture::LoadTexture(file, 1);
   ASSERT_TRUE(before);
-  int64_t decodes = TImageCache::Decodes();
+  int64_t decodes = TImageCache::Shared().Decodes();
 
   // Other pixels, same size of file and picture, written at once.
   SavePng(Picture(platform::kFormatRGB888, 1), file);
   const TTexturePtr rewritten = TTexture::LoadTexture(file, 1);
   ASSERT_TRUE(rewritten);
-  EXPECT_EQ(TImageCache::Decodes(), ++decodes);
+  EXPECT_EQ(TImageCache::Shared().Decodes(), ++decodes);
   EXPECT_TRUE(Levels(*rewritten) == Levels(*Uncached(file, 1)));
   EXPECT_FALSE(Levels(*rewritten) == Levels(*before));
 
@@ -149,7 +149,7 @@ TEST_F(ImageCacheGlTest, AChangedFileIsDecodedAnew) {
   SavePng(Solid(64, 32, 0xFF204060), file);
   const TTexturePtr smaller = TTexture::LoadTexture(file, 1);
   ASSERT_TRUE(smaller);
-  EXPECT_EQ(TImageCache::Decodes(), ++decodes);
+  EXPECT_EQ(TImageCache::Shared().Decodes(), ++decodes);
   EXPECT_EQ(smaller->width, 64);
   EXPECT_EQ(Texel(Levels(*smaller)[0], 0), 0x204060FFu);
 
@@ -157,9 +157,9 @@ TEST_F(ImageCacheGlTest, AChangedFileIsDecodedAnew) {
   timespec times[2] = {{0, UTIME_OMIT}, {1000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
   ASSERT_TRUE(TTexture::LoadTexture(file, 1));
-  EXPECT_EQ(TImageCache::Decodes(), ++decodes);
+  EXPECT_EQ(TImageCache::Shared().Decodes(), ++decodes);
   ASSERT_TRUE(TTexture::LoadTexture(file, 1));
-  EXPECT_EQ(TImageCache::Decodes(), decodes) << "unchanged since: kept";
+  EXPECT_EQ(TImageCache::Shared().Decodes(), decodes) << "unchanged since: kept";
 
   // Gone: no texture; back with the first picture: that picture.
   ASSERT_EQ(std::remove(file.c_str()), 0);
@@ -167,27 +167,28 @@ TEST_F(ImageCacheGlTest, AChangedFileIsDecodedAnew) {
   SavePng(Picture(platform::kFormatRGB888, 0), file);
   const TTexturePtr back = TTexture::LoadTexture(file, 1);
   ASSERT_TRUE(back);
-  EXPECT_EQ(TImageCache::Decodes(), ++decodes);
+  EXPECT_EQ(TImageCache::Shared().Decodes(), ++decodes);
   EXPECT_TRUE(Levels(*back) == Levels(*before));
 }
 
 TEST_F(ImageCacheGlTest, OldImagesGoBeyondTheBudget) {
-  const int64_t budget = TImageCache::budget;
+  TImageCache& cache = TImageCache::Shared();
+  const int64_t budget = cache.Budget();
   // Three RGBA pictures of 300 x 200: each keeps its decoded pixels
   // (240,000 bytes) and the 512 x 256 level it is uploaded from (524,288
   // bytes). Room for two.
-  TImageCache::budget = 2 * (240000 + 524288) + 1000;
+  cache.SetBudget(2 * (240000 + 524288) + 1000);
   for (int i = 0; i < 3; ++i) {
     SavePng(Picture(platform::kFormatRGBA8888, i), "budget" + std::to_string(i) + ".png");
   }
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(TTexture::LoadTexture("budget" + std::to_string(i) + ".png", 0));
-  EXPECT_LE(TImageCache::Bytes(), TImageCache::budget);
-  const int64_t decodes = TImageCache::Decodes();
+  EXPECT_LE(cache.Bytes(), cache.Budget());
+  const int64_t decodes = TImageCache::Shared().Decodes();
   ASSERT_TRUE(TTexture::LoadTexture("budget2.png", 0));
-  EXPECT_EQ(TImageCache::Decodes(), decodes) << "the newest stays";
+  EXPECT_EQ(TImageCache::Shared().Decodes(), decodes) << "the newest stays";
   ASSERT_TRUE(TTexture::LoadTexture("budget0.png", 0));
-  EXPECT_EQ(TImageCache::Decodes(), decodes + 1) << "the oldest went";
-  TImageCache::budget = budget;
+  EXPECT_EQ(TImageCache::Shared().Decodes(), decodes + 1) << "the oldest went";
+  cache.SetBudget(budget);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "generator/noise.h"
 #include "generator/parallel.h"
 #include "generator/planet.h"
+#include "generator/planet_scene.h"
 #include "platform/random.h"
 #include "test_support.h"
 
@@ -70,6 +71,7 @@ TEST_F(MapRegression, ShippedPresetsGiveTheRecordedMapsOnEveryThreadCount) {
     InitNoise(0.7f);
     ClearValueNoiseGrids();
     TPlanet planet;
+    planet.Scene = std::make_shared<MapsOnlyScene>();
     for (size_t i = 0; i < std::size(kCases); ++i) {
       const MapCase& c = kCases[i];
       SCOPED_TRACE(testing::Message() << c.preset << " seed " << c.seed << " lod " << c.lod);
@@ -117,6 +119,7 @@ TEST_F(MapRegression, AnUpdateRewritesOnlyTheMapsNobodyElseHolds) {
   platform::SetRndState(platform::kRndInitialState);
   InitNoise(0.7f);
   TPlanet planet;
+  planet.Scene = std::make_shared<MapsOnlyScene>();
   planet.Seed = 7;
   planet.LOD = 512;
   planet.LoadPreset("Temperate", 1);

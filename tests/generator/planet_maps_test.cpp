@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <ostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "generator/noise.h"
 #include "generator/parallel.h"
 #include "generator/planet.h"
+#include "generator/planet_scene.h"
 #include "generator/ring_pixmap.h"
 #include "platform/debug_log.h"
 #include "platform/random.h"
@@ -504,6 +506,7 @@ TEST_F(HandMaps, RingImageFadesAtBothEdges) {
 
 TEST_F(PlanetWorld, LoadPresetWithUpdateBuildsTheMaps) {
   TPlanet p;
+  p.Scene = std::make_shared<MapsOnlyScene>();
   p.Seed = 7;
   p.LOD = kLod;
   p.Generate();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generator/noise.h"
@@ -54,14 +57,14 @@ TEST(PlanetUpdate, GenerateUpdateAndFastUpdateCallTheSceneInOrder) {
   EXPECT_EQ(scene->calls, (std::vector<std::string>{"build Default", "refresh Earth with maps", "switches Earth",
                                                     "switches Earth"}));
 
-  // Without a scene the same update makes the same maps and leaves the
-  // random state where the scene's own draws would begin.
+  // With a scene that shows nothing the same update makes the same maps and
+  // leaves the random state where the scene's own draws would begin.
   const int32_t start = platform::RndState();
   planet.Update(1);
   const uint64_t color = gentest::Checksum(planet.ColorMap), ring = gentest::Checksum(planet.Ringmap);
   const int32_t after_scene = platform::RndState();
   TPlanet bare = planet;
-  bare.Scene = nullptr;
+  bare.Scene = std::make_shared<MapsOnlyScene>();
   platform::SetRndState(start);
   bare.Update(1);
   EXPECT_EQ(gentest::Checksum(bare.ColorMap), color);
@@ -69,6 +72,35 @@ TEST(PlanetUpdate, GenerateUpdateAndFastUpdateCallTheSceneInOrder) {
   EXPECT_EQ(bare.BaseMap1, planet.BaseMap1);
   EXPECT_EQ(platform::RndStep(platform::RndStep(platform::RndState())), after_scene);
   EXPECT_GE(bare.CalcTime, 0);
+}
+
+TEST(PlanetUpdate, APlanetWithoutASceneRefusesToGenerateOrUpdate) {
+  // A program that draws and forgot the scene would show an empty world:
+  // it fails at its start instead, before any map is made or number drawn.
+  gentest::ScratchDir dir;
+  InitNoise(0.7f);
+  const std::pair<const char*, std::function<void(TPlanet&)>> calls[] = {
+      {"Generate", [](TPlanet& p) { p.Generate(); }},
+      {"Update", [](TPlanet& p) { p.Update(1); }},
+      {"Update", [](TPlanet& p) { p.LoadPreset("Earth", 1); }},
+      {"FastUpdate", [](TPlanet& p) { p.FastUpdate(); }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    TPlanet planet;
+    planet.LOD = 512;
+    const int32_t state = platform::RndState();
+    try {
+      call(planet);
+      ADD_FAILURE() << "no error";
+    } catch (const std::logic_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("TPlanet::") + name + ": the planet has no Scene"),
+                std::string::npos)
+          << e.what();
+    }
+    EXPECT_FALSE(planet.HeightMap);
+    EXPECT_EQ(platform::RndState(), state);
+  }
 }
 
 }  // namespace

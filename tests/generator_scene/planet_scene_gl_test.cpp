@@ -316,16 +316,16 @@ TEST_F(PlanetSceneTest, TheImagesDecodedAheadAreThoseTheFirstPlanetLoads) {
   // nothing more, and nothing decoded ahead stays unused.
   for (const char* preset : {"Temperate", "Saturn", "Moon", "Deathstar"}) {
     SCOPED_TRACE(preset);
-    TImageCache::Clear();
+    TImageCache::Shared().Clear();
     ResetEngine();
     const int32_t started = PrefetchStartImages(preset, {{"textures/milkyway/stars.png", 10}}, 0);
     EXPECT_GE(started, 6);
-    const int64_t decodes = TImageCache::Decodes();
+    const int64_t decodes = TImageCache::Shared().Decodes();
     const auto planet = StartPlanet(preset, 512);
     ASSERT_TRUE(LoadTexture("textures/milkyway/stars.png", 10));
-    EXPECT_EQ(TImageCache::Decodes(), decodes + started);
+    EXPECT_EQ(TImageCache::Shared().Decodes(), decodes + started);
   }
-  TImageCache::Clear();
+  TImageCache::Shared().Clear();
 }
 
 TEST_F(PlanetSceneTest, TheRingIsRewrittenWholeWithTheSegmentsItWasBuiltWith) {

@@ -66,12 +66,12 @@ TEST(Files, TypesSizesFoldersAndTheExecutableFolder) {
   EXPECT_EQ(FileType(dir.string()), kFileDirectory);
   std::ofstream((dir / "f.txt").string()) << "12345";
   EXPECT_EQ(FileType((dir / "f.txt").string()), kFileRegular);
-  EXPECT_EQ(FileSize((dir / "f.txt").string()), 5);
-  EXPECT_EQ(FileSize(dir.string()), -1);
+  EXPECT_EQ(GetFileStamp((dir / "f.txt").string()).size, 5);
+  EXPECT_EQ(GetFileStamp(dir.string()).size, -1);
   // A FIFO is there but is no file to read: opening it would wait for a writer.
   ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
   EXPECT_EQ(FileType((dir / "pipe").string()), kFileOther);
-  EXPECT_EQ(FileSize((dir / "pipe").string()), -1);
+  EXPECT_EQ(GetFileStamp((dir / "pipe").string()).size, -1);
   fs::remove(dir / "pipe");
   auto names = ReadDir(dir.string());
   std::sort(names.begin(), names.end());

@@ -146,6 +146,8 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // first time for the name, the same line where the user looks) when
   // neither is. Never waits on a FIFO.
   static int FileFind(std::string& file);
+  // FileFind without a word: true when `file` or its bare name opens.
+  static bool FileFindQuiet(std::string& file);
   // `file` prefixed with the current directory and "/" unless absolute (a
   // leading "/" or a ":"), with every "\" turned into "/".
   static std::string FileAbs(const std::string& file);

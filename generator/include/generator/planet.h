@@ -6,7 +6,7 @@
 // ramps, the name, the maps and the ring image. Generate, Update and
 // FastUpdate hand the objects and textures that show the planet to its
 // Scene (the engine's comes from the generator's scene library); a planet
-// without a scene builds its maps only.
+// whose scene is a MapsOnlyScene builds its maps only.
 
 #include <array>
 #include <cstdint>
@@ -37,15 +37,18 @@ class TPlanet {
   // numbers become empty. update = 1 then calls Update(0). Returns 0.
   int32_t LoadPreset(const std::string& name, int32_t update);
 
-  // Loads "Default", then has the Scene build its objects once (nothing
-  // more without a scene). Returns 0.
+  // Generate, Update and FastUpdate (and so LoadPreset with update) throw
+  // std::logic_error, before doing anything, when Scene is null: a program
+  // that draws and forgot to set it fails at its start.
+
+  // Loads "Default", then has the Scene build its objects once. Returns 0.
   int32_t Generate();
   // Regenerates ramps, name and maps (UpdateMaps) and the ring image, then
   // has the Scene remake its textures and colours, then FastUpdate; CalcTime
   // becomes the milliseconds it took. newBaseMaps = 1 draws new base-map
   // numbers. Returns 0.
   int32_t Update(int32_t newBaseMaps);
-  // Has the Scene apply the option switches (nothing without one). Returns 0.
+  // Has the Scene apply the option switches. Returns 0.
   int32_t FastUpdate();
 
   // The map part of Update, in its order and with its random draws: new
@@ -144,7 +147,8 @@ class TPlanet {
   TRamp ClimateR{}, ClimateG{}, ClimateB{};
   std::string PlanetName;
   int32_t CalcTime = 0;
-  // What shows the planet; null: maps only. Copies of a planet share it.
+  // What shows the planet (a MapsOnlyScene: nothing); must be set before
+  // Generate, Update or FastUpdate. Copies of a planet share it.
   std::shared_ptr<PlanetScene> Scene;
   std::shared_ptr<TMesh> Planet;
   std::shared_ptr<TMesh> CloudShadow;

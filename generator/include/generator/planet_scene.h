@@ -3,8 +3,11 @@
 // Generate, Update and FastUpdate (generator core) do the GL-free work
 // themselves and hand the rest to the planet's scene; the engine's scene is
 // supplied by the generator's scene library (EnginePlanetScene). A planet
-// without a scene computes its preset, ramps, name, maps and ring image
-// only, in the same order and with the same random draws up to the textures.
+// with a MapsOnlyScene computes its preset, ramps, name, maps and ring image
+// only, in the same order and with the same random draws up to the textures;
+// a planet with no scene at all refuses to generate or update (TPlanet), so
+// that a program that forgot to give it one ends at once instead of drawing
+// an empty world.
 
 #include <cstdint>
 
@@ -23,4 +26,13 @@ class PlanetScene {
   virtual int32_t Refresh(TPlanet& planet) = 0;
   // FastUpdate: applies the option switches to the objects. Returns 0.
   virtual int32_t ApplySwitches(TPlanet& planet) = 0;
+};
+
+// The scene of a planet that is only computed, never shown (the tools, the
+// benchmarks and tests of the maps): makes and changes nothing.
+class MapsOnlyScene final : public PlanetScene {
+ public:
+  int32_t Build(TPlanet&) override { return 0; }
+  int32_t Refresh(TPlanet&) override { return 0; }
+  int32_t ApplySwitches(TPlanet&) override { return 0; }
 };

@@ -22,5 +22,5 @@ int32_t PrefetchStartImages(const std::string& preset, std::vector<std::pair<std
   for (auto& file : PlanetImageFiles(planet)) extra.push_back(std::move(file));
   std::vector<std::pair<std::string, int>> files;
   for (const auto& [name, flags] : extra) files.emplace_back(name, flags | added_flags);
-  return TImageCache::Prefetch(files);
+  return TImageCache::Shared().Prefetch(files);
 }

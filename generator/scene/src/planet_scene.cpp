@@ -5,13 +5,14 @@
 // A texture that cannot be loaded leaves its field null and its layers
 // empty (the loader has logged "ERROR: Cannot find texture: "); an object
 // that shows nothing but that texture (clouds, cloud shadow, the glows) is
-// hidden instead of being drawn as a bare sphere or square.
+// hidden (ShowImageLayer).
 
 #include <string>
 
 #include "generator/engine_planet_scene.h"
 
 #include "engine/commands.h"
+#include "generator/image_layer.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
 #include "generator/pixmap_texture.h"
@@ -167,12 +168,12 @@ int32_t EnginePlanetScene::Refresh(TPlanet& p) {
 }
 
 int32_t EnginePlanetScene::ApplySwitches(TPlanet& p) {
-  Show(p.PlanetClouds.get(), !On(1) && p.CloudTexture);
-  Show(p.CloudShadow.get(), !On(11) && p.CloudShadowTexture);
+  ShowImageLayer(p.PlanetClouds, !On(1), p.CloudTexture);
+  ShowImageLayer(p.CloudShadow, !On(11), p.CloudShadowTexture);
   EntityTexture(p.Planet, On(0) ? p.NightBaseTexture : p.PlanetNightTexture, 0, 1);
   Show(p.Atmosphere.get(), !On(2));
-  Show(p.PlanetGlow1.get(), !On(3) && p.AtmoTexture);
-  Show(p.PlanetGlow2.get(), !On(3) && p.PlanetGlowTexture);
+  ShowImageLayer(p.PlanetGlow1, !On(3), p.AtmoTexture);
+  ShowImageLayer(p.PlanetGlow2, !On(3), p.PlanetGlowTexture);
   if (On(4)) {
     EntityFX(p.Planet, 2);
     EntityTexture(p.Planet, p.MaskBaseTexture, 0, 0);

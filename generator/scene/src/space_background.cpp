@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/commands.h"
+#include "generator/image_layer.h"
 #include "generator/quaternion_turn.h"
 #include "generator/scalar.h"
 #include "platform/random.h"
@@ -67,12 +68,11 @@ TPivotPtr CreateSpaceBackground(int32_t stars, float wide_share, float narrow_ti
   EntityBlend(sky, 3);
   EntityBlend(star_mesh, 3);
   ScaleTexture(StarfieldTexture, 1.5f, 1.5f);
-  // Untextured, the additive layers would turn the sky white: a layer whose
-  // image is missing stays empty (its mesh built, so the random draws of
-  // the stars are the same, but hidden).
-  if (!StarfieldTexture) HideEntity(sky);
-  if (!MilkyWayTexture) HideEntity(band);
-  if (!StarTexture) HideEntity(star_mesh);
+  // A piece whose image is missing is built all the same (so the random
+  // draws of the stars are the same) but hidden.
+  ShowImageLayer(sky, true, StarfieldTexture);
+  ShowImageLayer(band, true, MilkyWayTexture);
+  ShowImageLayer(star_mesh, true, StarTexture);
   LastSkyCube = sky;
   LastMilkyWayBand = band;
   LastStarMesh = star_mesh;

@@ -14,14 +14,12 @@ enum FileKind : int { kFileNone = 0, kFileRegular = 1, kFileDirectory = 2, kFile
 // for anything else that is there (a FIFO, a device, a socket), which a
 // program must not open as a file: reading one can wait for ever.
 int FileType(const std::string& path);
-// Size in bytes; -1 when the path is not a regular file.
-int64_t FileSize(const std::string& path);
 // What tells one state of a file's contents from another without reading
 // them: size, modification and status-change times, inode and device. Two
 // equal stamps of one path mean the file has not been replaced or written
 // in between (to the file system's time resolution).
 struct FileStamp {
-  int64_t size = -1;  // -1: no readable regular file
+  int64_t size = -1;  // -1: missing or not a regular file
   int64_t modified_ns = 0;
   int64_t changed_ns = 0;
   uint64_t inode = 0;
