@@ -30,10 +30,9 @@ void ReportWriteFailure(const std::string& path) {
   std::cerr << line << std::endl;
 }
 
-// False only when an image was there and could not be written; a map that
-// was never made has no file.
-bool SaveIfMade(const platform::PixmapPtr& image, const std::string& path) {
-  return !image || platform::SavePixmapPNG(*image, path, 0);
+// The last word of an export that wrote every map it had.
+std::string ExportDoneText(int32_t saved) {
+  return "Saved " + std::to_string(saved) + (saved == 1 ? " map" : " maps") + " to output/";
 }
 
 platform::PixmapPtr MapImage(const TPlanet& planet, int32_t index) {
@@ -77,17 +76,28 @@ void ExportMaps() {
   MakeOutputFolder();
   const std::string prefix = FilePrefix(planet);
   std::string first_failure;
+  int32_t saved = 0;
   for (int32_t i = 0; i < 7; ++i) {
     AppShell->SetStatusText(kExportMaps[i].status);
     const std::string path = prefix + kExportMaps[i].file;
-    if (!SaveIfMade(MapImage(planet, i), path)) {
+    // A map that was never made has no file.
+    const platform::PixmapPtr image = MapImage(planet, i);
+    if (!image) continue;
+    if (platform::SavePixmapPNG(*image, path, 0)) {
+      ++saved;
+    } else {
       ReportWriteFailure(path);
       if (first_failure.empty()) first_failure = path;
     }
   }
   // The first failure is usually the cause of the rest (no output folder,
   // a full disk): it stays on the status bar rather than the last status.
-  if (!first_failure.empty()) AppShell->SetStatusText(WriteFailure(first_failure));
+  // Otherwise the last word says the export is done, and where it went.
+  if (!first_failure.empty()) {
+    AppShell->SetStatusText(WriteFailure(first_failure));
+  } else {
+    AppShell->SetStatusText(ExportDoneText(saved));
+  }
 }
 
 void TakeScreenshot() {
@@ -117,9 +127,16 @@ void TakeScreenshot() {
   if (GetOption(8) == 0) ShowMinimap(true);
   MakeOutputFolder();
   const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
-  const platform::PixmapPtr shot = platform::GrabPixmap(0, 0, w, h);
+  // A picture of the screen is opaque: the frame's alpha (less than 1
+  // where clouds were blended in) is left out of the file.
+  const platform::PixmapPtr frame = platform::GrabPixmap(0, 0, w, h);
+  const platform::PixmapPtr shot = frame ? frame->Convert(platform::kFormatRGB888) : nullptr;
   const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0);
   AppShell->EndOffscreen();
   RestoreView();
-  if (!saved) ReportWriteFailure(path);
+  if (saved) {
+    AppShell->SetStatusText("Saved " + path);
+  } else {
+    ReportWriteFailure(path);
+  }
 }
