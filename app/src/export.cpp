@@ -32,10 +32,9 @@ void ReportWriteFailure(const std::string& path, const std::string& reason) {
   std::cerr << line << std::endl;
 }
 
-// False only when an image was there and could not be written, `reason`
-// then set; a map that was never made has no file.
-bool SaveIfMade(const platform::PixmapPtr& image, const std::string& path, std::string* reason) {
-  return !image || platform::SavePixmapPNG(*image, path, 0, reason);
+// The last word of an export that wrote every map it had.
+std::string ExportDoneText(int32_t saved) {
+  return "Saved " + std::to_string(saved) + (saved == 1 ? " map" : " maps") + " to output/";
 }
 
 platform::PixmapPtr MapImage(const TPlanet& planet, int32_t index) {
@@ -79,18 +78,25 @@ void ExportMaps() {
   MakeOutputFolder();
   const std::string prefix = FilePrefix(planet);
   std::string first_failure;
+  int32_t saved = 0;
   for (int32_t i = 0; i < 7; ++i) {
     AppShell->SetStatusText(kExportMaps[i].status);
     const std::string path = prefix + kExportMaps[i].file;
+    // A map that was never made has no file.
+    const platform::PixmapPtr image = MapImage(planet, i);
+    if (!image) continue;
     std::string reason;
-    if (!SaveIfMade(MapImage(planet, i), path, &reason)) {
+    if (platform::SavePixmapPNG(*image, path, 0, &reason)) {
+      ++saved;
+    } else {
       ReportWriteFailure(path, reason);
       if (first_failure.empty()) first_failure = WriteFailure(path, reason);
     }
   }
   // The first failure is usually the cause of the rest (no output folder,
   // a full disk): it stays on the status bar rather than the last status.
-  if (!first_failure.empty()) AppShell->SetStatusText(first_failure);
+  // Otherwise the last word says the export is done, and where it went.
+  AppShell->SetStatusText(first_failure.empty() ? ExportDoneText(saved) : first_failure);
 }
 
 void TakeScreenshot() {
@@ -120,10 +126,17 @@ void TakeScreenshot() {
   if (GetOption(8) == 0) ShowMinimap(true);
   MakeOutputFolder();
   const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
-  const platform::PixmapPtr shot = platform::GrabPixmap(0, 0, w, h);
+  // A picture of the screen is opaque: the frame's alpha (less than 1
+  // where clouds were blended in) is left out of the file.
+  const platform::PixmapPtr frame = platform::GrabPixmap(0, 0, w, h);
+  const platform::PixmapPtr shot = frame ? frame->Convert(platform::kFormatRGB888) : nullptr;
   std::string reason = "the frame could not be read back";
   const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0, &reason);
   AppShell->EndOffscreen();
   RestoreView();
-  if (!saved) ReportWriteFailure(path, reason);
+  if (saved) {
+    AppShell->SetStatusText("Saved " + path);
+  } else {
+    ReportWriteFailure(path, reason);
+  }
 }

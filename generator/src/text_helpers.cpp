@@ -26,6 +26,13 @@ int32_t SplitString(const std::string& text, const std::string& delimiter) {
 }
 
 std::string FormatFloat(float value, int32_t digits) {
+  // Flooring a negative value would borrow one from the whole part
+  // (-60.0000038 gives -61 and .99): write the sign, then the magnitude.
+  if (value < 0.0f) {
+    std::string text = FormatFloat(-value, digits);
+    text.insert(text.begin(), '-');
+    return text;
+  }
   const int32_t whole = platform::FloorToInt(value);
   const float power = static_cast<float>(std::pow(10.0, digits));
   const int32_t fraction = platform::TruncToInt((value - static_cast<float>(whole)) * power);

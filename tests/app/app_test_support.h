@@ -72,7 +72,10 @@ class FakeShell : public TAppShell {
   void ShowCanvas() override {}
   void HideCanvas() override {}
   void SetCanvasShape(int, int, int, int) override {}
-  bool BeginOffscreen(int, int) override { return false; }
+  // Set by tests with an OpenGL context: the "offscreen frame" is the
+  // context's own, which must be large enough.
+  bool offscreen = false;
+  bool BeginOffscreen(int, int) override { return offscreen; }
   void EndOffscreen() override {}
   void MovePointer(int x, int y) override { pointer_moves.emplace_back(x, y); }
 

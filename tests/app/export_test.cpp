@@ -131,11 +131,14 @@ TEST_F(ExportFailures, AFullDiskKeepsTheOldMapUnderItsNameAndTheOtherMapsAreWrit
   }
 }
 
-TEST_F(ExportFailures, AWrittenExportLeavesTheLastStatusAndSaysNothing) {
+TEST_F(ExportFailures, AWrittenExportSaysItIsDoneAndWhereTheMapsWentAndNothingOnStandardError) {
   ::testing::internal::CaptureStderr();
   ExportMaps();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_EQ(shell_.statuses.back(), "Saving Ringmap...");
+  std::vector<std::string> statuses;
+  for (const TExportMap& m : kExportMaps) statuses.emplace_back(m.status);
+  statuses.emplace_back("Saved 7 maps to output/");
+  EXPECT_EQ(shell_.statuses, statuses) << "each map's progress, then the end";
   EXPECT_EQ(Outputs().size(), 7u);
 }
 

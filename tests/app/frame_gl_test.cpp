@@ -1,14 +1,19 @@
 // The main program's world on a hidden OpenGL context with the build's
 // data: the start-up's planet and scene, what one frame shows (planet,
-// minimap, overlay), and the commands that rebuild the planet.
+// minimap, overlay), the commands that rebuild the planet, and the
+// screenshot's picture.
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 
 #include "app/commands.h"
+#include "app/export.h"
 #include "app/frame.h"
 #include "app/overlay.h"
 #include "app/startup.h"
@@ -30,7 +35,7 @@ class WorldGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    context_ = platform::MakeHiddenContext(context_width_, context_height_, &why);
+    context_ = platform::MakeHiddenContext(context_width_, context_height_, &why, context_flags_);
     if (!context_) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL context can be made here: " << why;
     InitEngine();
     ResetEngineForApp();
@@ -93,6 +98,7 @@ class WorldGlTest : public ::testing::Test {
 
   // Size of the hidden window: the largest canvas a test uses.
   int context_width_ = kWidth, context_height_ = kHeight;
+  int context_flags_ = platform::kGraphicsDefaultFlags;
   FakeShell shell_;
   std::shared_ptr<platform::GraphicsWindow> context_;
   std::string old_dir_;
@@ -221,6 +227,59 @@ TEST_F(WorldGlTest, PresetChoicesReloadThePlanetWithoutRefreshingTheToolbar) {
   EXPECT_EQ(CurrentPlanet->Preset, "Brown Dwarf");
   EXPECT_EQ(shell_.selected_presets, std::vector<int>{18});
   EXPECT_TRUE(shell_.pressed.empty());
+}
+
+// A frame with an alpha channel, as the canvas's offscreen frame has, into
+// which a screenshot is drawn; the files go to a folder of the test.
+class ScreenshotGlTest : public WorldGlTest {
+ protected:
+  ScreenshotGlTest() { context_flags_ |= platform::kGraphicsAlphaBuffer; }
+
+  void SetUp() override {
+    WorldGlTest::SetUp();
+    if (!context_) return;
+    shell_.offscreen = true;
+    folder_ = std::filesystem::path(ORBISCAPE_TEST_OUT_DIR) / ("app_screenshot_gl_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    ASSERT_TRUE(platform::ChangeDir(folder_.string()));
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+    WorldGlTest::TearDown();
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(ScreenshotGlTest, AScreenshotIsOpaqueEverywhereAndTheStatusBarNamesItsFile) {
+  // The clouds are blended over the planet, which leaves the frame's alpha
+  // below 255 in their shape; the picture of the screen has none of that.
+  ScreenshotWidth = 640;
+  ScreenshotHeight = 480;
+  platform::SetRndState(platform::kRndInitialState);
+  const int32_t r = platform::Rand(1, 9999);
+  platform::SetRndState(platform::kRndInitialState);
+  TakeScreenshot();
+  const std::string path = ScreenshotFileName(*CurrentPlanet, 640, 480, r);
+  const platform::PixmapPtr shot = platform::LoadPixmap(path);
+  ASSERT_NE(shot, nullptr) << path;
+  ASSERT_EQ(shot->Width(), 640);
+  ASSERT_EQ(shot->Height(), 480);
+  int see_through = 0, ocean = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const uint32_t argb = shot->ReadPixel(x, y);
+      see_through += (argb >> 24) != 255u;
+      ocean += Ocean(argb);
+    }
+  }
+  EXPECT_EQ(see_through, 0);
+  EXPECT_GT(ocean, 1000) << "the planet is in the picture";
+  ASSERT_FALSE(shell_.statuses.empty());
+  EXPECT_EQ(shell_.statuses.back(), "Saved " + path);
 }
 
 // A window as wide as the widest canvas the minimap must serve.

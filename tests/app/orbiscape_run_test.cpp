@@ -335,6 +335,11 @@ TEST_F(OrbiscapeRun, SpaceMakesANewPlanetThatExportAndScreenshotSaveThenTheClose
     for (int x = 412; x < 612; ++x) ocean += Ocean(shot->ReadPixel(x, y) & 0xFFFFFFu) ? 1 : 0;
   }
   EXPECT_GT(ocean, 40000 / 20) << "the planet fills the middle of the shot";
+  int see_through = 0;
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1024; ++x) see_through += (shot->ReadPixel(x, y) >> 24) != 255u;
+  }
+  EXPECT_EQ(see_through, 0) << "a picture of the screen is opaque, clouds included";
 
   EXPECT_EQ(run_.EndWith([&] { x_.RequestClose(window_); }), 0) << Log();
 }

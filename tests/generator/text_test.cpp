@@ -114,6 +114,29 @@ TEST(FormatFloat, CutsTheFraction) {
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
 }
 
+TEST(FormatFloat, WritesANegativeValueAsItsSignAndItsMagnitude) {
+  struct Case {
+    float value;
+    int digits;
+    const char* text;
+  } const cases[] = {
+      // Desert's PolarCaps -0.6 times 100 in float is -60.0000038: the
+      // magnitude's fraction 0.0000038 x 100 cuts to "00" (flooring the
+      // value gave -61 and .99).
+      {-0.6f * 100.0f, 2, "-60.00"},
+      {-0.45f * 100.0f, 2, "-45.00"},  // -44.9999988 rounds to the float -45
+      {-0.1f * 100.0f, 2, "-10.00"},
+      {-0.5f * 100.0f, 2, "-50.00"},
+      {-12.05f, 2, "-12.05"},  // -12.0500002: 5.00002 -> "05"
+      {-0.999f, 2, "-0.99"},   // cut toward zero, not rounded
+      {-2.5f, 1, "-2.5"},
+      {-0.001f, 2, "-0.00"},  // the sign stays on a magnitude that cuts to 0
+      {-3.0f, 0, "-3.0"},
+      {-0.0f, 2, "0.00"},  // not below zero: as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
+}
+
 TEST(PlanetNames, KnownSeeds) {
   struct Case {
     int seed;

@@ -1,5 +1,6 @@
 // The GUI event queue: order, capacity, one pending event per source for
-// ticks, moves and sizes, every click and hot key kept, and the blocking
+// ticks, moves and sizes, every click and hot key kept, a held key's
+// repeats merged, what ends the program never dropped, and the blocking
 // wait.
 
 #include "platform/gui/event_queue.h"
@@ -8,6 +9,7 @@
 
 #include <thread>
 
+#include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
 
 namespace gui = platform::gui;
@@ -99,13 +101,110 @@ TEST(EventQueue, DropsEventsBeyond256ButStillOverwritesPendingOnes) {
     ASSERT_TRUE(queue.Post({gui::kEventGadgetPaint, nullptr, i}));
   }
   EXPECT_EQ(queue.Size(), 256);
-  EXPECT_FALSE(queue.Post({gui::kEventWindowClose, nullptr, 0}));
+  EXPECT_FALSE(queue.Post({gui::kEventMenuAction, nullptr, 5}));
   EXPECT_FALSE(queue.Post({gui::kEventGadgetAction, kToolbarSource, 3}));  // nothing of its kind pending
   EXPECT_TRUE(queue.Post({gui::kEventTimerTick, kTimerSource, 99}));       // overwrite: no new place needed
   EXPECT_EQ(queue.Size(), 256);
   const auto events = Drain(queue);
   EXPECT_EQ(events.front(), (gui::Event{gui::kEventTimerTick, kTimerSource, 99}));
   EXPECT_EQ(events.back(), (gui::Event{gui::kEventGadgetPaint, nullptr, 255}));
+}
+
+TEST(EventQueue, AFullQueueStillTakesWhatEndsTheProgramOnceEach) {
+  gui::EventQueue queue;
+  for (int i = 0; i < gui::EventQueue::kCapacity; ++i) {
+    ASSERT_TRUE(queue.Post({gui::kEventGadgetAction, kToolbarSource, 0}));
+  }
+  const gui::Event close{gui::kEventWindowClose, kToolbarSource, 0};
+  const gui::Event terminate{gui::kEventAppTerminate, nullptr, 0};
+  const gui::Event esc{gui::kEventMenuAction, kTimerSource, 1};
+  EXPECT_TRUE(queue.Post(close));
+  EXPECT_TRUE(queue.Post(terminate));
+  EXPECT_TRUE(queue.Post(esc, gui::Posting::kKept));
+  EXPECT_EQ(queue.Size(), 259);
+  // Given again while they wait, each stands for its repeat: the queue
+  // outgrows its capacity by no more than the events that end the program.
+  EXPECT_TRUE(queue.Post(close));
+  EXPECT_TRUE(queue.Post(esc, gui::Posting::kKept));
+  EXPECT_TRUE(queue.Post(esc, gui::Posting::kRepeat));
+  EXPECT_FALSE(queue.Post({gui::kEventMenuAction, kTimerSource, 2}));  // anything else is still dropped
+  EXPECT_EQ(queue.Size(), 259);
+  const auto events = Drain(queue);
+  EXPECT_EQ(std::vector<gui::Event>(events.end() - 3, events.end()), (std::vector<gui::Event>{close, terminate, esc}));
+}
+
+TEST(EventQueue, ARepeatMergesIntoTheSameEventWhileItWaitsAndANewPressDoesNot) {
+  gui::EventQueue queue;
+  const gui::Event space{gui::kEventGadgetAction, kToolbarSource, 0};
+  const gui::Event w{gui::kEventGadgetAction, kToolbarSource, 4};
+  const gui::Event tick{gui::kEventTimerTick, kTimerSource, 0};
+  queue.Post(space);
+  queue.Post(tick);
+  queue.Post(w);
+  // Repeats of SPACE behind the tick and W: merged where SPACE waits.
+  for (int i = 0; i < 20; ++i) EXPECT_TRUE(queue.Post(space, gui::Posting::kRepeat));
+  // A repeat of a key whose action does not wait, and a second press of W
+  // (a toggle pressed twice), are queued.
+  const gui::Event t{gui::kEventGadgetAction, kToolbarSource, 20};
+  queue.Post(t, gui::Posting::kRepeat);
+  queue.Post(w);
+  EXPECT_EQ(Drain(queue), (std::vector<gui::Event>{space, tick, w, t, w}));
+  // Once taken, the held key's next repeat queues its action again.
+  queue.Post(space, gui::Posting::kRepeat);
+  queue.Post(space, gui::Posting::kRepeat);
+  EXPECT_EQ(Drain(queue), (std::vector<gui::Event>{space}));
+}
+
+// A user holds SPACE while each new planet takes `rebuild_ms` to build,
+// then lets go and presses Esc at once. The toolkit hands over the key
+// presses the X server sent meanwhile (a repeat every 40 ms after 660 ms)
+// and a timer tick each time the loop waits. Returns the items of the
+// toolbar actions the loop ran after the release, up to the Esc.
+std::vector<int> ActionsAfterAHold(int hold_ms, int rebuild_ms) {
+  const int toolbar = 0, exit_item = 0;
+  gui::HotKeyTable table;
+  table.Set(32, 0, {gui::kEventGadgetAction, &toolbar, 0});
+  table.Set(gui::kKeyEscape, 0, {gui::kEventMenuAction, &exit_item, 1});
+  gui::HeldKeys held;
+  gui::EventQueue queue;
+  std::vector<int> presses;  // times at which the server sends a press of SPACE
+  for (int t = 0; t < hold_ms; t += (t == 0 ? 660 : 40)) presses.push_back(t);
+  size_t delivered = 0;
+  bool released = false;
+  std::vector<int> after_release;
+  for (int now = 0;;) {
+    while (delivered < presses.size() && presses[delivered] <= now) {
+      gui::PostHotKey(32, 0, false, table, held, queue);
+      ++delivered;
+    }
+    if (!released && now >= hold_ms) {
+      held.Release(32);
+      gui::PostHotKey(gui::kKeyEscape, 0, false, table, held, queue);
+      released = true;
+    }
+    queue.Post({gui::kEventTimerTick, &table, 0});
+    gui::Event e;
+    EXPECT_TRUE(queue.Poll(&e));
+    if (e.id == gui::kEventMenuAction) return after_release;
+    if (e.id == gui::kEventGadgetAction) {
+      if (released) after_release.push_back(e.data);
+      now += rebuild_ms;
+    } else {
+      now += 16;  // a frame
+    }
+    if (now > 10 * 60 * 1000) {
+      ADD_FAILURE() << "the Esc never came";
+      return after_release;
+    }
+  }
+}
+
+TEST(EventQueue, AHeldKeyLeavesAtMostOneActionAfterItsReleaseAndEscComesNext) {
+  for (const int rebuild_ms : {60, 200, 500, 1500}) {
+    SCOPED_TRACE(rebuild_ms);
+    EXPECT_LE(ActionsAfterAHold(6000, rebuild_ms).size(), 1u);
+    EXPECT_LE(ActionsAfterAHold(60000, rebuild_ms).size(), 1u) << "a hold long enough to fill the queue";
+  }
 }
 
 TEST(EventQueue, WaitReturnsFalseWhenNothingComesAndLeavesTheEventAlone) {

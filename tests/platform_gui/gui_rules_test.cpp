@@ -1,11 +1,12 @@
-// Rules of the GUI layer that need no window: hot-key table, the toolkit's
-// key and button codes, icon strips and the timer's schedule.
+// Rules of the GUI layer that need no window: hot-key table, held keys, the
+// toolkit's key and button codes, icon strips and the timer's schedule.
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 #include <wx/mousestate.h>
 
 #include "platform/gui/gui_app.h"
+#include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
 #include "platform/gui/icon_strip.h"
 #include "platform/gui/tick_schedule.h"
@@ -32,6 +33,60 @@ TEST(HotKeyTable, FindsThePreparedEventOfAKeyWithExactlyItsModifiers) {
   table.Remove(32, 0);
   EXPECT_EQ(table.Find(32, 0), nullptr);
   EXPECT_EQ(table.Count(), 2);
+}
+
+TEST(HeldKeys, APressOfAKeyAlreadyDownIsARepeatUntilItIsReleased) {
+  gui::HeldKeys held;
+  EXPECT_FALSE(held.Press(32));
+  EXPECT_TRUE(held.Press(32));
+  EXPECT_TRUE(held.Press(32));
+  EXPECT_FALSE(held.Press(87)) << "another key is a press of its own";
+  held.Release(32);
+  EXPECT_FALSE(held.Down(32));
+  EXPECT_FALSE(held.Press(32)) << "pressed anew";
+  held.Release(99);  // never down: nothing
+  EXPECT_FALSE(held.Press(0));
+  EXPECT_FALSE(held.Press(0)) << "a key without a code is never held";
+  held.ReleaseAll();
+  EXPECT_FALSE(held.Press(32));
+  EXPECT_FALSE(held.Press(87));
+}
+
+TEST(HotKeyTable, APressPostsItsHotKeyARepeatMergesAndEscGetsIntoAFullQueue) {
+  const int toolbar = 0;
+  gui::HotKeyTable table;
+  const gui::Event space{gui::kEventGadgetAction, &toolbar, 0};
+  const gui::Event esc{gui::kEventMenuAction, nullptr, 1};
+  table.Set(32, 0, space);
+  table.Set(gui::kKeyEscape, 0, esc);
+  gui::HeldKeys held;
+  gui::EventQueue queue;
+  EXPECT_FALSE(gui::PostHotKey(65, 0, false, table, held, queue)) << "no hot key: the key goes on";
+  EXPECT_TRUE(held.Down(65));
+  EXPECT_FALSE(gui::PostHotKey(32, gui::kModifierShift, false, table, held, queue));
+  held.ReleaseAll();
+  // Held: one action for any number of presses, also one the toolkit marks.
+  EXPECT_TRUE(gui::PostHotKey(32, 0, false, table, held, queue));
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(gui::PostHotKey(32, 0, false, table, held, queue));
+  EXPECT_EQ(queue.Size(), 1);
+  held.Release(32);
+  EXPECT_TRUE(gui::PostHotKey(32, 0, true, table, held, queue));
+  EXPECT_EQ(queue.Size(), 1);
+  // Released and pressed again: a second action.
+  held.Release(32);
+  gui::PostHotKey(32, 0, false, table, held, queue);
+  EXPECT_EQ(queue.Size(), 2);
+
+  for (int i = 2; i < gui::EventQueue::kCapacity; ++i) queue.Post({gui::kEventGadgetPaint, nullptr, i});
+  held.Release(32);
+  gui::PostHotKey(32, 0, false, table, held, queue);
+  EXPECT_EQ(queue.Size(), gui::EventQueue::kCapacity) << "a full queue drops a new press of SPACE";
+  EXPECT_TRUE(gui::PostHotKey(gui::kKeyEscape, 0, false, table, held, queue));
+  EXPECT_EQ(queue.Size(), gui::EventQueue::kCapacity + 1) << "but never Esc";
+  gui::Event last;
+  while (queue.Poll(&last)) {
+  }
+  EXPECT_EQ(last, esc);
 }
 
 TEST(HotKeyTable, TheProcessTableWorksBeforeTheToolkitRuns) {

@@ -33,16 +33,18 @@ inline constexpr TExportMap kExportMaps[7] = {
 // file is written whole or not at all: one that cannot be written leaves
 // the old file (or none), gets "ERROR: Cannot write " + its path + ": " +
 // the reason (the system's words, such as "No space left on device") on
-// the status bar and on standard error, and the rest are still written. The
-// last status text stays, or after any failure the error of the first
-// file that failed.
+// the status bar and on standard error, and the rest are still written. At
+// the end the status bar says "Saved " + the number of files written + "
+// maps to output/" ("map" for one), or after any failure the error of the
+// first file that failed.
 void ExportMaps();
 
 // Renders the view at ScreenshotWidth + 8 x ScreenshotHeight + 8 into an
 // offscreen frame of the hidden canvas, without minimap, overlay or
-// rotation, saves its top-left ScreenshotWidth x ScreenshotHeight pixels,
-// and restores the canvas, the engine's size and the camera's viewport.
-// When the frame cannot be made, read back or written, no file is left and
-// "ERROR: Cannot write " + the file's path + ": " + the reason goes to the
-// status bar and to standard error.
+// rotation, saves its top-left ScreenshotWidth x ScreenshotHeight pixels
+// as an opaque RGB image (the frame's alpha is left out), says "Saved " +
+// the file's path on the status bar, and restores the canvas, the engine's
+// size and the camera's viewport. When the frame cannot be made, read back
+// or written, no file is left and "ERROR: Cannot write " + the file's path
+// + ": " + the reason goes to the status bar and to standard error.
 void TakeScreenshot();

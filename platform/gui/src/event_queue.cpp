@@ -1,5 +1,6 @@
 #include "platform/gui/event_queue.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace platform::gui {
@@ -8,7 +9,7 @@ bool CoalescesPerSource(int id) {
   return id == kEventTimerTick || id == kEventWindowMove || id == kEventWindowSize;
 }
 
-bool EventQueue::Post(const Event& event) {
+bool EventQueue::Post(const Event& event, Posting posting) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (CoalescesPerSource(event.id)) {
@@ -19,7 +20,16 @@ bool EventQueue::Post(const Event& event) {
         }
       }
     }
-    if (static_cast<int>(events_.size()) >= kCapacity) return false;
+    const bool waiting = std::find(events_.begin(), events_.end(), event) != events_.end();
+    // A held key: its action already waits, and runs once for the whole hold.
+    if (posting == Posting::kRepeat && waiting) return true;
+    if (static_cast<int>(events_.size()) >= kCapacity) {
+      // What ends the program still gets through; an equal one waiting
+      // stands for it, so the queue outgrows its capacity only by a few.
+      const bool kept = posting == Posting::kKept || event.id == kEventWindowClose || event.id == kEventAppTerminate;
+      if (!kept) return false;
+      if (waiting) return true;
+    }
     events_.push_back(event);
   }
   ready_.notify_one();

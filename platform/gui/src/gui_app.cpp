@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/msgdlg.h>
 #include <wx/toplevel.h>
@@ -13,6 +14,7 @@
 #include <memory>
 
 #include "platform/clock.h"
+#include "platform/gui/wx_keys.h"
 
 namespace platform::gui {
 
@@ -26,12 +28,40 @@ class LayerApp : public wxApp {
   int OnRun() override { return 0; }
 };
 
+// Sees the releases of keys wherever the focus is (they go to the focused
+// gadget, not through the window's key hook) and the loss of the keyboard.
+class KeyReleaseFilter : public wxEventFilter {
+ public:
+  explicit KeyReleaseFilter(HeldKeys* keys) : keys_(keys) {}
+  int FilterEvent(wxEvent& event) override {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_KEY_UP) {
+      const auto& key = static_cast<const wxKeyEvent&>(event);
+      keys_->Release(VirtualKeyFromWx(key.GetKeyCode(), key.GetRawKeyCode()));
+    } else if (type == wxEVT_ACTIVATE && !static_cast<const wxActivateEvent&>(event).GetActive()) {
+      keys_->ReleaseAll();
+    }
+    return Event_Skip;
+  }
+
+ private:
+  HeldKeys* keys_;
+};
+
 struct State {
+  // A filter must leave the toolkit's list before it goes, also when the
+  // process ends without Stop.
+  ~State() {
+    if (key_filter) wxEvtHandler::RemoveFilter(key_filter.get());
+  }
+
   bool started = false;
   bool stopped = false;
   std::unique_ptr<wxGUIEventLoop> loop;
   EventQueue queue;
   HotKeyTable hot_keys;
+  HeldKeys held_keys;
+  std::unique_ptr<KeyReleaseFilter> key_filter;
   std::string title;
 };
 
@@ -83,6 +113,8 @@ bool GuiApp::Start(std::string* error) {
   }
   state.loop = std::make_unique<wxGUIEventLoop>();
   wxEventLoopBase::SetActive(state.loop.get());
+  state.key_filter = std::make_unique<KeyReleaseFilter>(&state.held_keys);
+  wxEvtHandler::AddFilter(state.key_filter.get());
   wxTheApp->SetSignalHandler(SIGTERM, OnTerminateSignal);
   wxTheApp->SetSignalHandler(SIGINT, OnTerminateSignal);
   state.started = true;
@@ -98,6 +130,9 @@ void GuiApp::Stop() {
   ProcessPending();
   wxEventLoopBase::SetActive(nullptr);
   state.loop.reset();
+  wxEvtHandler::RemoveFilter(state.key_filter.get());
+  state.key_filter.reset();
+  state.held_keys.ReleaseAll();
   wxEntryCleanup();
   state.started = false;
   state.stopped = true;
@@ -105,8 +140,9 @@ void GuiApp::Stop() {
 
 EventQueue& GuiApp::Queue() { return TheState().queue; }
 HotKeyTable& GuiApp::HotKeys() { return TheState().hot_keys; }
+HeldKeys& GuiApp::Keys() { return TheState().held_keys; }
 
-bool GuiApp::PostEvent(const Event& event) { return TheState().queue.Post(event); }
+bool GuiApp::PostEvent(const Event& event, Posting posting) { return TheState().queue.Post(event, posting); }
 
 void GuiApp::SetHotKeyEvent(int key, int modifiers, const Event& event) {
   TheState().hot_keys.Set(key, modifiers, event);

@@ -86,8 +86,7 @@ MainWindow::MainWindow(wxFrame* frame, int style)
   frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
     const int key = VirtualKeyFromWx(event.GetKeyCode(), event.GetRawKeyCode());
     const int modifiers = ModifiersFromWx(event.ShiftDown(), event.ControlDown(), event.AltDown());
-    if (const Event* hot = key ? GuiApp::HotKeys().Find(key, modifiers) : nullptr) {
-      GuiApp::PostEvent(*hot);
+    if (PostHotKey(key, modifiers, event.IsAutoRepeat(), GuiApp::HotKeys(), GuiApp::Keys(), GuiApp::Queue())) {
       return;  // a hot key goes no further
     }
     event.Skip();

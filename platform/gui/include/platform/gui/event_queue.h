@@ -8,8 +8,12 @@
 // newer one overwrites the data of the pending one, which keeps its place.
 // So ticks never pile up behind a slow frame, and a drag of the window
 // border asks for one resize. Gadget actions (clicks and hot keys) are
-// never merged: each one a user gives is carried out, in order, also when
-// several come during a long command.
+// not merged: each press a user gives is carried out, in order, also when
+// several come during a long command. Only the auto-repeats of a held key
+// are merged into its event while that one still waits, so a held key
+// queues at most one action however long a command takes. A window close,
+// an application terminate and an event posted as kept (Esc) are never
+// dropped, also from a full queue.
 // Every function may be called from any thread.
 
 #include <condition_variable>
@@ -45,14 +49,26 @@ inline bool operator==(const Event& a, const Event& b) {
 // window move, window size).
 bool CoalescesPerSource(int id);
 
+// How an event is posted, besides the rule of its id.
+enum class Posting {
+  kQueued,  // queued in its turn; dropped when the queue is full
+  kRepeat,  // an auto-repeat of a held key: merged into the same event
+            // while that one waits, else queued in its turn
+  kKept,    // queued even when the queue is full (what ends the program)
+};
+
 class EventQueue {
  public:
   static constexpr int kCapacity = 256;
 
   // Appends the event, or overwrites the data of a pending event of the
-  // same id and source for the ids of CoalescesPerSource. False when the
-  // queue is full and the event was dropped (an overwrite always succeeds).
-  bool Post(const Event& event);
+  // same id and source for the ids of CoalescesPerSource, or merges a
+  // kRepeat into an equal pending event. A window close, an application
+  // terminate and a kKept event are queued beyond kCapacity when the queue
+  // is full, unless an equal event already waits (then it stands for both).
+  // False only when the event was dropped: the queue was full and it was
+  // none of these (an overwrite or a merge always succeeds).
+  bool Post(const Event& event, Posting posting = Posting::kQueued);
 
   // Takes the oldest event into *out. Waits up to timeout_ms milliseconds
   // for one (negative: without limit; 0: not at all). False, *out

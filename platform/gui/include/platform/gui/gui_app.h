@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gui/event_queue.h"
+#include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
 
 namespace platform::gui {
@@ -35,8 +36,13 @@ class GuiApp {
   // The process's event queue and hot-key table.
   static EventQueue& Queue();
   static HotKeyTable& HotKeys();
-  // Queue().Post(event): the program's own events.
-  static bool PostEvent(const Event& event);
+  // Queue().Post(event, posting): the program's own events and the
+  // gadgets'. False when the event was dropped (a full queue).
+  static bool PostEvent(const Event& event, Posting posting = Posting::kQueued);
+  // The keys down in the program's windows, as the toolkit's key releases
+  // and the windows' loss of the keyboard leave them; presses are noted by
+  // the window that takes them (main_window.h).
+  static HeldKeys& Keys();
   // Registers a hot key (a virtual-key code with modifier bits) that posts
   // `event` whenever it is pressed in one of the program's windows.
   static void SetHotKeyEvent(int key, int modifiers, const Event& event);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/gui/event_queue.h"
+#include "platform/gui/held_keys.h"
 
 namespace platform::gui {
 
@@ -15,6 +16,21 @@ namespace platform::gui {
 inline constexpr int kModifierShift = 1;
 inline constexpr int kModifierControl = 2;
 inline constexpr int kModifierAlt = 4;
+
+// The virtual-key code of Esc.
+inline constexpr int kKeyEscape = 27;
+
+class HotKeyTable;
+
+// What a window does with a pressed key (a virtual-key code, 0 for none,
+// with modifier bits): notes it in `held`, and when it is a hot key of
+// `table` posts its event to `queue` and returns true (the key goes no
+// further). A press of a key already held, or one the toolkit marks as
+// repeated, is an auto-repeat: it merges into its waiting event
+// (Posting::kRepeat). A new press of Esc, the key that gets a user out, is
+// never dropped (Posting::kKept); any other press is queued in its turn.
+bool PostHotKey(int key, int modifiers, bool marked_repeat, const HotKeyTable& table, HeldKeys& held,
+                EventQueue& queue);
 
 class HotKeyTable {
  public:
