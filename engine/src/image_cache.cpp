@@ -314,7 +314,7 @@ int TImageCache::Prefetch(const std::vector<std::pair<std::string, int>>& files)
     }
     auto promise = std::make_shared<std::promise<DecodedPtr>>();
     s.pending.emplace(key, promise->get_future().share());
-    const int64_t size = s.stamper(name).size;
+    const int64_t size = s.stamper(name, nullptr).size;
     jobs.push_back(Job{std::move(name), std::move(key), flags, size, std::move(promise)});
   }
   if (jobs.empty()) return 0;
