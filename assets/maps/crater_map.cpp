@@ -87,7 +87,7 @@ platform::BankPtr CreateCraterMap(int32_t width, int32_t seed) {
     const double ground = 0.12 * SphereNoise(p, 6.0, 4, noiseSeed + 7);
     return static_cast<float>(0.35 * CraterRelief(craters, bins, p) + ground - 0.3 * plains);
   });
-  return FieldToBytes(field, FieldPercentile(field, 0.003), FieldPercentile(field, 0.997));
+  return FieldToBytes(field, FieldPercentile(field, 0.01), FieldPercentile(field, 0.985));
 }
 
 platform::BankPtr CreateBasinMap(int32_t width, int32_t seed) {

@@ -261,12 +261,12 @@ FloatImage MakeEroded() {
 FloatImage MakeFractures() {
   const TextureNoise noise(0xE4CE);
   const std::vector<Crater> craters = ScatterCraters(0xE4C1, 25, 0.008, 0.035);
-  return MakeTile(0.07, [&](double x, double y) {
+  return MakeTile(0.04, [&](double x, double y) {
     const double wx = x + 0.12 * noise.TileFbm(x * 2 + 3, y * 2, 2, 3);
     const double wy = y + 0.12 * noise.TileFbm(x * 2, y * 2 + 3, 2, 3);
     // Distance-like measure to the zero line of a smooth noise.
     const double line = std::fabs(noise.TileFbm(wx * 3, wy * 3, 3, 2, 0.4));
-    const double groove = -std::exp(-std::pow(line / 0.035, 2.0)) + 0.5 * std::exp(-std::pow((line - 0.07) / 0.03, 2.0));
+    const double groove = -std::exp(-std::pow(line / 0.05, 2.0)) + 0.5 * std::exp(-std::pow((line - 0.1) / 0.04, 2.0));
     const double zone = SmoothStep(-0.1, 0.15, noise.TileFbm(x * 2 + 4, y * 2 + 1, 2, 3));
     const double fine = std::pow(noise.TileRidged(wx * 8 + 0.5, wy * 8 + 0.1, 8, 3, 0.4), 6.0);
     const double plains = 0.3 * noise.TileFbm(x * 8, y * 8, 8, 3);
