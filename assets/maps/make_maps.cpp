@@ -17,6 +17,7 @@
 
 #include "generator/byte_map.h"
 #include "generator/noise.h"
+#include "body_maps.h"
 #include "map_families.h"
 #include "map_scale.h"
 #include "plate_map.h"
@@ -59,6 +60,13 @@ std::vector<MapJob> Jobs() {
   const std::pair<const char*, platform::BankPtr (*)(int32_t, int32_t)> families[] = {
       {"bands", CreateBandMap}, {"swirls", CreateSwirlMap}, {"hull", CreateHullMap}};
   for (const auto& [family, create] : families) {
+    for (int32_t n = 1; n <= 6; ++n) {
+      const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
+      jobs.push_back({name, [create, n] { return create(kWidth, n); }});
+    }
+  }
+  // The rocky and icy bodies' own families, in the same pattern.
+  for (const auto& [family, create] : BodyMapFamilies()) {
     for (int32_t n = 1; n <= 6; ++n) {
       const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
       jobs.push_back({name, [create, n] { return create(kWidth, n); }});

@@ -62,7 +62,7 @@ FloatImage MakeCraters() {
     const double r = 0.008 + 0.07 * std::pow(random.Uniform(), 3.0);
     craters.push_back({random.Uniform(), random.Uniform(), r});
   }
-  return MakeTile(0.1, [&](double x, double y) {
+  return MakeTile(0.08, [&](double x, double y) {
     double v = 0.5 * noise.TileFbm(x * 8, y * 8, 8, 6, 0.6);
     for (const Crater& c : craters) {
       double dx = std::fabs(x - c.x), dy = std::fabs(y - c.y);
@@ -70,9 +70,10 @@ FloatImage MakeCraters() {
       dy = std::min(dy, 1.0 - dy);
       const double d = std::sqrt(dx * dx + dy * dy) / c.r;
       if (d > 1.6) continue;
-      // A bowl below the surroundings and a rim that fades outward.
-      const double bowl = d < 1.0 ? -(1.0 - d * d) : 0.0;
-      const double rim = std::exp(-std::pow((d - 1.0) / 0.2, 2.0)) * 0.55;
+      // A shallow, flat-floored bowl and a narrow rim all round it, so the
+      // crater reads as a ring rather than a dark blot.
+      const double bowl = d < 1.0 ? -0.45 * std::min(1.0, 1.6 * (1.0 - d * d)) : 0.0;
+      const double rim = std::exp(-std::pow((d - 1.0) / 0.12, 2.0)) * 0.4;
       v += (bowl + rim) * std::min(1.0, c.r * 25.0);
     }
     return v;
@@ -215,7 +216,7 @@ FloatImage MakeGrooves() {
   }
   const std::vector<Crater> craters = ScatterCraters(0x6A43, 45, 0.01, 0.05);
   constexpr double kTwoPi = 6.28318530717958647692;
-  return MakeTile(0.085, [&](double x, double y) {
+  return MakeTile(0.065, [&](double x, double y) {
     // Lane borders wander.
     const double wx = x + 0.06 * noise.TileFbm(x * 4, y * 4 + 3, 4, 3);
     const double wy = y + 0.06 * noise.TileFbm(x * 4 + 3, y * 4, 4, 3);
@@ -224,8 +225,13 @@ FloatImage MakeGrooves() {
     double dx = 0, dy = 0;
     lanes.Offset(hit.index, x, y, &dx, &dy);
     const double along = (dx * std::cos(l[0]) + dy * std::sin(l[0])) / l[1];
-    const double wobble = 0.6 * noise.TileFbm(x * 8, y * 8, 8, 2);
-    const double grooves = l[2] * 0.35 * std::sin(kTwoPi * (along + wobble));
+    // Narrow furrows whose spacing and depth wander along and across the
+    // lane: a plain sine reads as ruled hatching and beats against the
+    // pixel grid when drawn small.
+    const double wobble = 1.2 * noise.TileFbm(x * 8, y * 8, 8, 3);
+    const double wave = 0.5 + 0.5 * std::sin(kTwoPi * (along + wobble));
+    const double depth = Clamp01(0.5 + 1.5 * noise.TileFbm(x * 16 + 4, y * 16 + 9, 16, 2));
+    const double grooves = -l[2] * 0.4 * depth * std::pow(wave, 4.0);
     // Dark seams where lanes meet.
     const double seam = -0.2 * (1.0 - SmoothStep(0.0, 0.012, hit.second - hit.first));
     const double old = l[2] > 0.5 ? 0.3 : 1.0;
@@ -248,28 +254,23 @@ FloatImage MakeEroded() {
   });
 }
 
-// Enceladus: smooth ice crossed in places by families of long parallel
-// fractures, each a dark groove between brighter ridges, over finer
-// ridges at other angles and a few soft craters.
+// Enceladus: smooth ice crossed by long, curving fractures, each a dark
+// groove between brighter lips, over finer cracks and a few soft craters.
+// The lines follow the zero lines of warped noise, so none is straight and
+// none turns a sharp corner.
 FloatImage MakeFractures() {
   const TextureNoise noise(0xE4CE);
   const std::vector<Crater> craters = ScatterCraters(0xE4C1, 25, 0.008, 0.035);
-  // A fracture profile across one line, d in units of the line spacing.
-  auto fracture = [](double phase, double width) {
-    const double d = phase - std::floor(phase + 0.5);
-    const double a = std::fabs(d) / width;
-    return -std::exp(-a * a) + 0.55 * std::exp(-std::pow((std::fabs(d) - 2.2 * width) / width, 2.0));
-  };
-  return MakeTile(0.08, [&](double x, double y) {
-    const double bend = 0.35 * noise.TileFbm(x * 2, y * 2, 2, 3);
-    // Whole numbers of lines across the tile, so that they join at its
-    // edges.
-    const double stripes = fracture(2.0 * x + 3.0 * y + bend, 0.05);
-    const double stripe_zone = SmoothStep(-0.05, 0.2, noise.TileFbm(x * 2 + 4, y * 2 + 1, 2, 3));
-    const double ridges = fracture(9.0 * x - 3.0 * y + 2.0 * bend, 0.08);
+  return MakeTile(0.04, [&](double x, double y) {
+    const double wx = x + 0.12 * noise.TileFbm(x * 2 + 3, y * 2, 2, 3);
+    const double wy = y + 0.12 * noise.TileFbm(x * 2, y * 2 + 3, 2, 3);
+    // Distance-like measure to the zero line of a smooth noise.
+    const double line = std::fabs(noise.TileFbm(wx * 3, wy * 3, 3, 2, 0.4));
+    const double groove = -std::exp(-std::pow(line / 0.05, 2.0)) + 0.5 * std::exp(-std::pow((line - 0.1) / 0.04, 2.0));
+    const double zone = SmoothStep(-0.1, 0.15, noise.TileFbm(x * 2 + 4, y * 2 + 1, 2, 3));
+    const double fine = std::pow(noise.TileRidged(wx * 8 + 0.5, wy * 8 + 0.1, 8, 3, 0.4), 6.0);
     const double plains = 0.3 * noise.TileFbm(x * 8, y * 8, 8, 3);
-    return 1.1 * stripe_zone * stripes + 0.35 * (1.0 - stripe_zone) * ridges + plains +
-           0.45 * CraterRelief(craters, x, y, 0.3, 0.35);
+    return 1.0 * zone * groove - 0.4 * (1.0 - zone) * fine + plains + 0.45 * CraterRelief(craters, x, y, 0.3, 0.35);
   });
 }
 
@@ -280,16 +281,17 @@ FloatImage MakePitted() {
   const TextureNoise noise(0x7A05);
   const Cells cells(0x7A06, 7);
   const std::vector<Crater> pits = ScatterCraters(0x7A07, 260, 0.006, 0.013);
-  return MakeTile(0.1, [&](double x, double y) {
+  return MakeTile(0.07, [&](double x, double y) {
     const double wx = x + 0.02 * noise.TileFbm(x * 8, y * 8 + 5, 8, 2);
     const double wy = y + 0.02 * noise.TileFbm(x * 8 + 5, y * 8, 8, 2);
     const Cells::Hit hit = cells.Nearest(wx, wy);
-    const double trough = 1.0 - SmoothStep(0.0, 0.025, hit.second - hit.first);
+    // Soft, shallow troughs: the map's own cells carry the big pattern.
+    const double trough = 1.0 - SmoothStep(0.0, 0.05, hit.second - hit.first);
     const double dome = 1.0 - std::min(1.0, hit.first * 7.0);
     const double plains = SmoothStep(-0.1, 0.2, noise.TileFbm(x * 2 + 2, y * 2 + 7, 2, 3));
     const double blades = noise.TileRidged(x * 16, y * 16, 16, 2, 0.5);
     const double pitted = CraterRelief(pits, x, y, 0.0, 0.1);
-    return plains * (0.5 * dome - 1.0 * trough + 0.6 * pitted) + (1.0 - plains) * (0.6 * blades - 0.2) +
+    return plains * (0.5 * dome - 0.35 * trough + 0.6 * pitted) + (1.0 - plains) * (0.6 * blades - 0.2) +
            0.2 * noise.TileFbm(x * 16, y * 16, 16, 2);
   });
 }
