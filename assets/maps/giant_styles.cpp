@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "asset_random.h"
+#include "generator/parallel.h"
 #include "giant_styles.h"
 #include "platform/numeric.h"
 #include "sphere_grid.h"
@@ -13,7 +14,7 @@
 // type: how many belts, how sharp, how much they meander, how turbulent the
 // gas is, the spots and the poles. The fields are smooth at the scale of a
 // cell, so they are computed at half the width and resampled: a quarter of
-// the work for every map.
+// the work for every map (Venus' haze too).
 
 namespace {
 
@@ -35,35 +36,44 @@ double SmoothStep01(double t) {
   return t * t * (3 - 2 * t);
 }
 
-// Bilinear resampling of a w x h field to twice its size, wrapping east-west.
-std::vector<float> Doubled(const std::vector<float>& field, int32_t w, int32_t h) {
-  const int32_t W = 2 * w, H = 2 * h;
-  std::vector<float> out(static_cast<size_t>(W) * static_cast<size_t>(H));
-  for (int32_t y = 0; y < H; ++y) {
-    const double sy = std::clamp((y + 0.5) / 2.0 - 0.5, 0.0, static_cast<double>(h - 1));
-    const int32_t y0 = std::min(platform::TruncToInt(sy), h - 1), y1 = std::min(y0 + 1, h - 1);
-    const double fy = sy - y0;
-    for (int32_t x = 0; x < W; ++x) {
-      const double sx = (x + 0.5) / 2.0 - 0.5;
-      const int32_t fl = platform::FloorToInt(sx);
-      const double fx = sx - fl;
-      const int32_t x0 = (fl + w) % w, x1 = (fl + 1) % w;
-      const auto at = [&](int32_t xx, int32_t yy) {
-        return static_cast<double>(field[static_cast<size_t>(yy) * static_cast<size_t>(w) + static_cast<size_t>(xx)]);
-      };
-      const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
-      const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
-      out[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] =
-          static_cast<float>(top + (bottom - top) * fy);
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
+// The bytes of a w x h field resampled bilinearly to twice its size,
+// wrapping east-west: the field's 0.5 % and 99.5 % points (taken on the
+// small field, which has the same spread) map to 0 and 255.
+platform::BankPtr DoubledFieldToBytes(const std::vector<float>& field, int32_t w, int32_t h) {
+  const double low = FieldPercentile(field, 0.005);
+  const double high = FieldPercentile(field, 0.995);
+  const double scale = high > low ? 255.0 / (high - low) : 255.0;
+  const int32_t W = 2 * w, H = 2 * h;
+  auto bank = std::make_shared<platform::Bank>(static_cast<size_t>(W) * static_cast<size_t>(H));
+  uint8_t* bytes = bank->Data();
+  const auto at = [&](int32_t x, int32_t y) {
+    return static_cast<double>(field[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
+  };
+  ParallelFor(H, [&](int32_t begin, int32_t end) {
+    for (int32_t y = begin; y < end; ++y) {
+      const double sy = std::clamp((y + 0.5) / 2.0 - 0.5, 0.0, static_cast<double>(h - 1));
+      const int32_t y0 = std::min(platform::TruncToInt(sy), h - 1), y1 = std::min(y0 + 1, h - 1);
+      const double fy = sy - y0;
+      for (int32_t x = 0; x < W; ++x) {
+        const double sx = (x + 0.5) / 2.0 - 0.5;
+        const int32_t fl = platform::FloorToInt(sx);
+        const double fx = sx - fl;
+        const int32_t x0 = (fl + w) % w, x1 = (fl + 1) % w;
+        const double top = at(x0, y0) + (at(x1, y0) - at(x0, y0)) * fx;
+        const double bottom = at(x0, y1) + (at(x1, y1) - at(x0, y1)) * fx;
+        const double v = std::clamp((top + (bottom - top) * fy - low) * scale, 0.0, 255.0);
+        bytes[static_cast<size_t>(y) * static_cast<size_t>(W) + static_cast<size_t>(x)] =
+            static_cast<uint8_t>(platform::TruncToInt(v + 0.5));
+      }
+    }
+  });
+  return bank;
+}
+
 platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantStyle& style) {
-  if (width < 2) return nullptr;
+  if (width < 2 || width % 2 != 0) return nullptr;
   AssetRandom random(style.salt * 0x100000001B3ull + static_cast<uint64_t>(seed));
   // The belts' count and place step through their ranges from seed to seed
   // rather than by chance, so that no two maps of a family put the same
@@ -121,8 +131,7 @@ platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantSt
     const double level = latitude > 0 ? north_level : south_level;
     return static_cast<float>(v * (1.0 - 0.75 * polar) + level * polar);
   });
-  const std::vector<float> full = Doubled(field, grid.Width(), grid.Height());
-  return FieldToBytes(full, FieldPercentile(full, 0.005), FieldPercentile(full, 0.995));
+  return DoubledFieldToBytes(field, grid.Width(), grid.Height());
 }
 
 const std::vector<GiantFamily>& GiantFamilies() {

@@ -35,15 +35,21 @@ struct GiantFamily {
   GiantStyle style;
 };
 
+// The bytes of a w x h field resampled bilinearly to 2w x 2h, wrapping
+// east-west, the field's 0.5 % and 99.5 % points mapped to 0 and 255: these
+// families are smooth at the scale of a cell, so they are computed at half
+// the width.
+platform::BankPtr DoubledFieldToBytes(const std::vector<float>& field, int32_t w, int32_t h);
+
 // The map of the style for one seed (1..5, and 6 for the unnumbered map).
-// Null when width < 2.
+// Null when width < 2 or odd.
 platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantStyle& style);
 
 // The giant families the map data set holds, by file name.
 const std::vector<GiantFamily>& GiantFamilies();
 
 // Venus' cloud deck: chevrons along the equator, polar collars and vortices.
-// Null when width < 2.
+// Null when width < 2 or odd.
 platform::BankPtr CreateHazeMap(int32_t width, int32_t seed);
 
 // Every map of these families (the giants' and "haze"), by file name without

@@ -20,17 +20,20 @@ constexpr double kHazePi = std::numbers::pi;
 }  // namespace
 
 platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
-  if (width < 2) return nullptr;
+  if (width < 2 || width % 2 != 0) return nullptr;
   AssetRandom random(0x4A2E5000u + static_cast<uint64_t>(seed));
-  const int32_t arms = 1 + platform::TruncToInt(random.Uniform() * 3);
+  // The number of chevrons and where they lie step from seed to seed, so
+  // that no two maps put the same streaks across the middle of the disc.
+  const int32_t arms = 1 + seed % 3;
   const double slant = random.Uniform(2.5, 5.0) * (random.Uniform() < 0.5 ? -1.0 : 1.0);
-  const double phase = random.Uniform(0, 2 * kHazePi);
+  const double turn = 0.1 + seed * 0.45;
+  const double phase = 2 * kHazePi * (turn - std::floor(turn));
   const double fine = random.Uniform(2.5, 4.0);
   const double fine_phase = random.Uniform(0, 2 * kHazePi);
   const double collar = random.Uniform(55.0, 70.0);
   const double tilt = random.Uniform(-8.0, 8.0);  // degrees the pattern's equator lies off the true one
   const int32_t noise_seed = seed * 41 + 17;
-  const SphereGrid grid(width);
+  const SphereGrid grid(std::max(width / 2, 2));
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     const double longitude = (x + 0.5) / grid.Width() * 2 * kHazePi;
     const double latitude = grid.Latitude(y) + tilt * std::sin(longitude);
@@ -46,8 +49,8 @@ platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
     const double low = std::clamp((collar - 8.0 - std::fabs(latitude)) / 25.0, 0.0, 1.0);
     // The planet takes this map inverted: the collars come out bright, the
     // vortices dark.
-    return static_cast<float>(low * (0.6 * chevrons + 0.35 * streaks) - 0.5 * collars + 0.5 * vortex +
+    return static_cast<float>(low * (0.8 * chevrons + 0.35 * streaks) - 0.5 * collars + 0.5 * vortex +
                               0.2 * SphereNoise(p, 8.0, 2, noise_seed + 9));
   });
-  return FieldToBytes(field, FieldPercentile(field, 0.005), FieldPercentile(field, 0.995));
+  return DoubledFieldToBytes(field, grid.Width(), grid.Height());
 }
