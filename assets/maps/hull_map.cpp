@@ -9,7 +9,7 @@
 #include "sphere_grid.h"
 
 // Armour of a battle station: rings of large plates running round the
-// sphere, about as wide as they are tall, each of its own shade, gathered
+// sphere, about as wide as they are tall, on seams shared from ring to ring, each of its own shade, gathered
 // into larger sectors of a common tone, with a little grime. The fine
 // panelling lies over it in the station's cloud and detail images.
 
@@ -25,12 +25,17 @@ double Shade(uint64_t seed, int32_t ring, int32_t column) {
 struct Plating {
   int32_t rings;  // from pole to pole
   uint64_t seed;
+  // Rings of the coarser layout whose column count a ring takes: the plates
+  // of several rings then stand on the same seams, as armour does, instead
+  // of each ring shifting against the next like courses of bricks.
+  int32_t column_rings;
 
   // The shade of the plate at (latitude -90..90, longitude 0..1 of a turn).
   double ShadeAt(double latitude, double turn) const {
     const int32_t ring = std::clamp(platform::FloorToInt((90.0 - latitude) / 180.0 * rings), 0, rings - 1);
-    const double middle = 90.0 - (ring + 0.5) * 180.0 / rings;
-    // Square plates: fewer columns toward the poles, never fewer than four.
+    const int32_t outer = std::clamp(platform::FloorToInt((90.0 - latitude) / 180.0 * column_rings), 0, column_rings - 1);
+    const double middle = 90.0 - (outer + 0.5) * 180.0 / column_rings;
+    // Near-square plates: fewer columns toward the poles, never fewer than four.
     const int32_t columns =
         std::max(4, platform::TruncToInt(2.0 * rings * std::cos(middle * std::numbers::pi / 180.0) + 0.5));
     // Column 0 straddles the map's left and right edges, so they join.
@@ -44,8 +49,11 @@ struct Plating {
 platform::BankPtr CreateHullMap(int32_t width, int32_t seed) {
   if (width < 2) return nullptr;
   AssetRandom random(0x4011D000u + static_cast<uint64_t>(seed));
-  const Plating plates{12 + 2 * platform::TruncToInt(random.Uniform() * 5), random.Next()};
-  const Plating sectors{5 + platform::TruncToInt(random.Uniform() * 4), random.Next()};
+  const int32_t plate_rings = 12 + 2 * platform::TruncToInt(random.Uniform() * 5);
+  const uint64_t plate_seed = random.Next();
+  const int32_t sector_rings = 5 + platform::TruncToInt(random.Uniform() * 4);
+  const Plating plates{plate_rings, plate_seed, sector_rings};
+  const Plating sectors{sector_rings, random.Next(), sector_rings};
   const int32_t noiseSeed = seed * 37 + 29;
   const SphereGrid grid(width);
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {

@@ -18,6 +18,7 @@
 #include "generator/byte_map.h"
 #include "generator/noise.h"
 #include "body_maps.h"
+#include "giant_styles.h"
 #include "map_families.h"
 #include "map_scale.h"
 #include "plate_map.h"
@@ -72,6 +73,8 @@ std::vector<MapJob> Jobs() {
       jobs.push_back({name, [create, n] { return create(kWidth, n); }});
     }
   }
+  // The giant types' and Venus' own families.
+  for (auto& [name, make] : GiantMapJobs(kWidth)) jobs.push_back({name, std::move(make)});
   return jobs;
 }
 

@@ -315,31 +315,64 @@ FloatImage MakeStreaks() {
   });
 }
 
-// Hull plating: rows of panels of slightly different shade, dark seams,
-// and a scatter of small structures.
+// Hull plating: a grid of square bays, each one plate or cut into two,
+// three or four plates along either axis, all on the same lines (no
+// staggered rows, which read as brickwork), with thin dark seams, plates of
+// slightly different shade, and vents and raised blocks on some of them.
 FloatImage MakePanels() {
   const TextureNoise noise(0x9A4E);
-  constexpr int kCells = 16;
+  constexpr int kBays = 8;
   return MakeTile(0.09, [&](double x, double y) {
-    const int row = std::min(kCells - 1, platform::TruncToInt(y * kCells));
-    // Every other row of panels is offset by half a panel.
-    const double sx = x * kCells + (row % 2 == 1 ? 0.5 : 0.0);
-    const int column = platform::TruncToInt(sx) % kCells;
-    const double fx = sx - std::floor(sx), fy = y * kCells - row;
-    AssetRandom cell(static_cast<uint64_t>(column * 131 + row * 7919 + 17));
-    const double shade = cell.Uniform(-0.5, 0.5);
-    // Seams a few texels wide, so that they hold up when the tile is drawn
-    // smaller than its size.
-    const double seam = std::min(SmoothStep(0.0, 0.09, fx) * SmoothStep(1.0, 0.91, fx),
-                                 SmoothStep(0.0, 0.09, fy) * SmoothStep(1.0, 0.91, fy));
-    // A raised block on some panels.
-    const bool has_block = cell.Uniform() < 0.35;
-    const double bx = cell.Uniform(0.15, 0.5), by = cell.Uniform(0.15, 0.5);
-    const double bw = cell.Uniform(0.15, 0.35), bh = cell.Uniform(0.15, 0.35);
-    const double block = has_block ? SmoothStep(bx, bx + 0.03, fx) * SmoothStep(bx + bw, bx + bw - 0.03, fx) *
-                                         SmoothStep(by, by + 0.03, fy) * SmoothStep(by + bh, by + bh - 0.03, fy)
-                                   : 0.0;
-    return shade + 1.2 * block - 2.0 * (1.0 - seam) + 0.15 * noise.TileFbm(x * 32, y * 32, 32, 2);
+    const int bx = std::min(kBays - 1, platform::TruncToInt(x * kBays));
+    const int by = std::min(kBays - 1, platform::TruncToInt(y * kBays));
+    double fx = x * kBays - bx, fy = y * kBays - by;
+    AssetRandom bay(static_cast<uint64_t>(bx * 131 + by * 7919 + 17));
+    // How the bay is cut: 0 whole, 1 across, 2 along, 3 into four, 4 into
+    // three strips across, 5 into three along.
+    const int cut = platform::TruncToInt(bay.Uniform() * 6.0);
+    int part = 0;
+    const auto split = [&part](double& f, int n) {
+      const int k = std::min(n - 1, platform::TruncToInt(f * n));
+      f = f * n - k;
+      part = part * n + k;
+    };
+    if (cut == 1 || cut == 3) split(fy, 2);
+    if (cut == 2 || cut == 3) split(fx, 2);
+    if (cut == 4) split(fy, 3);
+    if (cut == 5) split(fx, 3);
+    AssetRandom plate(bay.Next() + static_cast<uint64_t>(part) * 0x9E3779B1ull);
+    const double shade = plate.Uniform(-0.6, 0.6);
+    // Seams: thin within a bay, wider between bays.
+    const double bay_fx = x * kBays - bx, bay_fy = y * kBays - by;
+    const double bay_seam = std::min(SmoothStep(0.0, 0.035, bay_fx) * SmoothStep(1.0, 0.965, bay_fx),
+                                     SmoothStep(0.0, 0.035, bay_fy) * SmoothStep(1.0, 0.965, bay_fy));
+    const double seam = std::min(SmoothStep(0.0, 0.05, fx) * SmoothStep(1.0, 0.95, fx),
+                                 SmoothStep(0.0, 0.05, fy) * SmoothStep(1.0, 0.95, fy));
+    double relief = 0.0;
+    const double kind = plate.Uniform();
+    if (kind < 0.25) {
+      // A raised block.
+      const double x0 = plate.Uniform(0.15, 0.45), y0 = plate.Uniform(0.15, 0.45);
+      const double x1 = x0 + plate.Uniform(0.2, 0.4), y1 = y0 + plate.Uniform(0.2, 0.4);
+      relief = 1.0 * SmoothStep(x0, x0 + 0.03, fx) * SmoothStep(x1, x1 - 0.03, fx) * SmoothStep(y0, y0 + 0.03, fy) *
+               SmoothStep(y1, y1 - 0.03, fy);
+    } else if (kind < 0.4) {
+      // A vent: a row of dark slits.
+      const double inside = SmoothStep(0.2, 0.24, fx) * SmoothStep(0.8, 0.76, fx) * SmoothStep(0.25, 0.29, fy) *
+                            SmoothStep(0.75, 0.71, fy);
+      relief = -0.9 * inside * SmoothStep(0.35, 0.6, 0.5 + 0.5 * std::cos(fy * 2.0 * 3.14159265358979 * 6.0));
+    }
+    return shade + relief - 1.6 * (1.0 - seam) - 1.2 * (1.0 - bay_seam) + 0.12 * noise.TileFbm(x * 32, y * 32, 32, 2);
+  });
+}
+
+// Thick haze seen from above: soft, broad billows drawn a little along the
+// latitude, with no sharp edge anywhere.
+FloatImage MakeVeilTile() {
+  const TextureNoise noise(0x5E11);
+  return MakeTile(0.05, [&](double x, double y) {
+    const double warp = 0.15 * noise.TileFbm(x * 2, y * 2, 2, 3);
+    return noise.TileFbm((x + warp) * 3, (y + warp) * 6, 3, 4, 0.5) + 0.3 * noise.TileFbm(x * 8, y * 16, 8, 3);
   });
 }
 
@@ -349,7 +382,7 @@ std::vector<TextureJob> DetailJobs() {
   return {
       {"detail/terra.png", MakeTerra},   {"detail/craters.png", MakeCraters}, {"detail/ice.png", MakeIce},
       {"detail/sand.png", MakeSand},     {"detail/lava.png", MakeLava},       {"detail/streaks.png", MakeStreaks},
-      {"detail/panels.png", MakePanels},
+      {"detail/panels.png", MakePanels},     {"detail/veil.png", MakeVeilTile},
       {"detail/grooves.png", MakeGrooves}, {"detail/eroded.png", MakeEroded},   {"detail/fractures.png", MakeFractures},
       {"detail/pitted.png", MakePitted},
   };

@@ -41,7 +41,7 @@ const Expected kFiles[] = {
     {"masks/mask1.png", 4},      {"masks/mask2.png", 4},      {"masks/mask3.png", 4},    {"masks/mask4.png", 4},
     {"masks/mask5.png", 4},      {"detail/terra.png", 1},     {"detail/craters.png", 1}, {"detail/ice.png", 1},
     {"detail/sand.png", 1},      {"detail/lava.png", 1},      {"detail/streaks.png", 1}, {"detail/panels.png", 1},
-    {"detail/grooves.png", 1},   {"detail/eroded.png", 1},    {"detail/fractures.png", 1}, {"detail/pitted.png", 1},
+    {"detail/grooves.png", 1},   {"detail/eroded.png", 1},    {"detail/fractures.png", 1}, {"detail/pitted.png", 1}, {"detail/veil.png", 1},
     {"clouds/clouds1.png", 1},   {"clouds/clouds2.png", 1},   {"clouds/clouds3.png", 1}, {"clouds/haze1.png", 1},
     {"clouds/bands1.png", 1},    {"clouds/bands2.png", 1},    {"clouds/bands3.png", 1},  {"clouds/storms1.png", 1},
     {"clouds/deathstar.png", 1}, {"rings/ring1.png", 1},      {"rings/ring2.png", 1},    {"rings/ring3.png", 1},
@@ -81,7 +81,7 @@ TEST(TextureData, MapsOfTheSphereJoinAtTheDateLine) {
 TEST(TextureData, DetailTilesRepeatSeamlesslyAroundMidGrey) {
   for (const char* file : {"detail/terra.png", "detail/craters.png", "detail/ice.png", "detail/sand.png",
                            "detail/lava.png", "detail/streaks.png", "detail/panels.png", "detail/grooves.png",
-                           "detail/eroded.png", "detail/fractures.png", "detail/pitted.png"}) {
+                           "detail/eroded.png", "detail/fractures.png", "detail/pitted.png", "detail/veil.png"}) {
     SCOPED_TRACE(file);
     const platform::PixmapPtr p = Load(file);
     ASSERT_TRUE(p);

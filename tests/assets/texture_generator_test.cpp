@@ -56,7 +56,7 @@ TEST(TextureGenerator, JobsNameEachFileOnceInTheFoldersTheProgramsRead) {
       ++count;
     }
   }
-  EXPECT_EQ(count, 36);
+  EXPECT_EQ(count, 37);
 }
 
 TEST(JpegWriter, WritesAnRgbImageThatReadsBackClosely) {
