@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -94,25 +95,40 @@ TEST(Presets, MissingFileOrSectionGivesBuiltInDefaults) {
   ExpectBuiltInDefaults(q);
 }
 
-TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
-  // Missing, a folder in its place, a pipe in its place (which must not
-  // block the reader): one line each, naming the file, and the defaults.
-  const std::pair<const char*, const char*> kinds[] = {
-      {"missing", "No such file or directory"}, {"folder", "Is a directory"}, {"pipe", "not a regular file"}};
-  for (const auto& [kind, why] : kinds) {
-    SCOPED_TRACE(kind);
+TEST(Presets, AMissingUnreadableOrDamagedPresetFileIsSaidOnceOnStandardError) {
+  // Missing, a folder or a pipe in its place (which must not block the
+  // reader), random bytes, text without a section: one line each, naming
+  // the file and the fault, and the built-in defaults.
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise += static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* kind;
+    std::function<void()> make;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"missing", [] {}, "No such file or directory"},
+      {"folder", [] { std::filesystem::create_directories("config/presets.ini"); }, "Is a directory"},
+      {"pipe", [] { ASSERT_EQ(::mkfifo("config/presets.ini", 0644), 0); }, "not a regular file"},
+      {"random bytes", [&noise] { gentest::WriteFile("config/presets.ini", noise); }, "not a text file"},
+      {"no section", [] { gentest::WriteFile("config/presets.ini", "Temperate\r\nClouds=ice1\r\n"); },
+       "no [section] in it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
     gentest::ScratchDir dir;
     std::filesystem::create_directories("config");
-    if (std::string(kind) == "folder") std::filesystem::create_directories("config/presets.ini");
-    if (std::string(kind) == "pipe") {
-      ASSERT_EQ(::mkfifo("config/presets.ini", 0644), 0);
-    }
+    c.make();
     ::testing::internal::CaptureStderr();
     TPlanet p;
     p.LoadPreset("Temperate", 0);
     p.LoadPreset("Moon", 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("ERROR: Cannot read config/presets.ini: ") + why + ", using the built-in defaults\n");
+              std::string("ERROR: Cannot read config/presets.ini: ") + c.why + ", using the built-in defaults\n");
     ExpectBuiltInDefaults(p);
   }
   // A file that is there, even an empty one, is no error.
@@ -122,33 +138,6 @@ TEST(Presets, AMissingOrUnreadablePresetFileIsSaidOnceOnStandardError) {
   TPlanet p;
   p.LoadPreset("Temperate", 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-}
-
-// A presets file that is not text (random bytes) or holds no section gives
-// the built-in defaults, and says so once, naming the file and the fault.
-TEST(Presets, ADamagedPresetFileIsSaidOnceOnStandardError) {
-  std::string noise;
-  uint32_t x = 12345;
-  for (int i = 0; i < 4096; ++i) {
-    x = x * 1103515245u + 12345u;
-    noise += static_cast<char>(x >> 24);
-  }
-  const std::pair<std::string, const char*> files[] = {
-      {noise, "not a text file"},
-      {"Temperate\r\nClouds=ice1\r\n", "no [section] in it"},
-  };
-  for (const auto& [bytes, why] : files) {
-    SCOPED_TRACE(why);
-    gentest::ScratchDir dir;
-    gentest::WriteFile("config/presets.ini", bytes);
-    ::testing::internal::CaptureStderr();
-    TPlanet p;
-    p.LoadPreset("Temperate", 0);
-    p.LoadPreset("Moon", 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("ERROR: Cannot read config/presets.ini: ") + why + ", using the built-in defaults\n");
-    ExpectBuiltInDefaults(p);
-  }
 }
 
 TEST(Presets, ConversionsAndMatching) {
