@@ -3,6 +3,7 @@
 // running through Space and "2", ends with status 0 on Esc and on closing
 // the window, and writes no file.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
 #include <X11/Xatom.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -120,7 +122,7 @@ class PlanetviewRun : public ::testing::Test {
   // carries a process id.
   Window WaitForWindow() {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       if (const Window w = window_.Find()) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -134,7 +136,7 @@ class PlanetviewRun : public ::testing::Test {
     Look look;
     std::vector<uint32_t> pixels;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       pixels = window_.Grab(window, kWidth, kHeight);
       look = LookAt(pixels);
       if (look.Planet()) {
@@ -168,7 +170,7 @@ class PlanetviewRun : public ::testing::Test {
     std::vector<uint32_t> frame, next;
     if (!WaitForPlanet(window, &frame).Planet()) return {};
     const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       next = window_.Grab(window, kWidth, kHeight);
       if (next == frame) return frame;
@@ -181,7 +183,7 @@ class PlanetviewRun : public ::testing::Test {
   bool KeepsRunning(std::chrono::milliseconds wait) {
     const auto until = Clock::now() + wait;
     while (Clock::now() < until) {
-      if (run_.Poll() != -1) return false;
+      if (!run_.Running()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -208,7 +210,7 @@ TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
   SendKey(window, "space");
   std::vector<uint32_t> next;
   bool changed = false;
-  for (auto until = Clock::now() + std::chrono::seconds(30); !changed && Clock::now() < until;) {
+  for (auto until = Clock::now() + std::chrono::seconds(30); !changed && Clock::now() < until && run_.Running();) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const Look now = WaitForPlanet(window, &next);
     int differ = 0;
@@ -263,7 +265,7 @@ TEST_F(PlanetviewRun, TheFirstViewIsTheStartViewWhereverThePointerRests) {
       // Movement from here on turns the camera.
       ASSERT_TRUE(run_.Xdotool("mousemove_relative 40 0"));
       bool turned = false;
-      for (auto until = Clock::now() + std::chrono::seconds(20); !turned && Clock::now() < until;) {
+      for (auto until = Clock::now() + std::chrono::seconds(20); !turned && Clock::now() < until && run_.Running();) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         turned = unlike(window_.Grab(window, kWidth, kHeight), frame) >= kFew;
       }
@@ -273,6 +275,31 @@ TEST_F(PlanetviewRun, TheFirstViewIsTheStartViewWhereverThePointerRests) {
     EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
     run_.Stop();
   }
+}
+
+// A program that ends while a wait watches for its window: the wait says
+// so with the program's status and log, instead of only running out.
+TEST_F(PlanetviewRun, AWaitCutShortByTheProgramsEndShowsItsLog) {
+  // It ends once the test is connected (its server ends with it).
+  const fs::path go = root_ / "go";
+  const std::string error = run_.Start(
+      "/bin/sh", "-screen 0 1024x600x24", root_ / "log.txt",
+      {"-c", "until [ -e \"$0\" ]; do sleep 0.05; done; echo 'planetview: no OpenGL context today' >&2; exit 1",
+       go.string()});
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_TRUE(window_.Connect(run_.Display())) << run_.Display();
+  std::ofstream{go};
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter catcher(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    EXPECT_EQ(WaitForWindow(), 0u);
+    EXPECT_FALSE(KeepsRunning(std::chrono::milliseconds(100)));  // said once only
+  }
+  ASSERT_EQ(failures.size(), 1);
+  const std::string said = failures.GetTestPartResult(0).message();
+  EXPECT_NE(said.find("(status 1)"), std::string::npos) << said;
+  EXPECT_NE(said.find("planetview: no OpenGL context today"), std::string::npos) << said;
 }
 
 TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {
