@@ -150,7 +150,7 @@ class OrbiscapeRun : public ::testing::Test {
   // Repeats `check` until it holds, the program ends or the time is up.
   bool WaitFor(const std::function<bool()>& check, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       if (check()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

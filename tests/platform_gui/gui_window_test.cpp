@@ -17,6 +17,10 @@
 #include "platform/gui/main_window.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/toolbar.h"
+// Last: Xlib's macros (None, Bool, Status) would clash with the others.
+#include <GL/glx.h>
+
+#include <cstring>
 
 namespace gui = platform::gui;
 
@@ -246,6 +250,30 @@ TEST_F(GuiWindowTest, CanvasDrawsRepaintsOnRequestAndDrawsOffscreenLargerThanThe
   frame = platform::GrabPixmap(0, 0, 200, 100);
   EXPECT_EQ(frame->ReadPixel(10, 10) & 0xFFFFFFu, 0x00FFFFu);
   platform::ResetDrawSettings();
+}
+
+// Leaves `value` in a stretch of the stack below the caller: the locals of
+// the caller's next call start out holding it.
+[[gnu::noinline]] void FillStackBelow(unsigned char value) {
+  unsigned char block[64 * 1024];
+  std::memset(block, value, sizeof block);
+  asm volatile("" : : "r"(block) : "memory");  // the bytes stay written
+}
+
+// The canvas's context is a direct one whatever the stack held before:
+// the X server refuses indirect contexts (a GLX BadValue), so a context
+// asked for as indirect fails the start.
+TEST_F(GuiWindowTest, TheCanvasContextIsDirectWhateverTheStackHeld) {
+  for (const unsigned char fill : {0x00, 0x01, 0xFF}) {
+    SCOPED_TRACE(static_cast<int>(fill));
+    std::string why;
+    FillStackBelow(fill);
+    auto canvas = gui::GlCanvas::Create(*window_, 0, 0, 64, 64, &why);
+    ASSERT_NE(canvas, nullptr) << why;
+    Settle();
+    ASSERT_TRUE(canvas->MakeCurrent());
+    EXPECT_TRUE(glXIsDirect(glXGetCurrentDisplay(), glXGetCurrentContext()));
+  }
 }
 
 TEST_F(GuiWindowTest, TimerPostsNumberedTicksOfItsOwn) {

@@ -12,6 +12,8 @@
 //   window.Connect(run.Display());  ... run.SendKey(id, "space") ...
 //   EXPECT_EQ(run.EndWith([&] { run.SendKey(id, "Escape"); }), 0);
 
+#include <gtest/gtest.h>
+// The rest in the usual order.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -126,6 +128,19 @@ class OwnServerProgram {
     return status_;
   }
 
+  // For the waits of a test: true while the program runs. The first call
+  // that finds it ended fails the test with its exit status and its log, so
+  // that a wait cut short shows why; later calls only answer false.
+  bool Running() {
+    if (Poll() == -1) return true;
+    if (!end_reported_) {
+      end_reported_ = true;
+      ADD_FAILURE() << "the program ended during a wait (status " << status_ << "); " << log_.string() << ":\n"
+                    << Log();
+    }
+    return false;
+  }
+
   // Repeats `act` until the program ends (a key sent before the program
   // listens would not count); its exit status, -3 when it still runs after
   // `limit`.
@@ -181,6 +196,7 @@ class OwnServerProgram {
     display_.clear();
     pid_ = 0;
     status_ = -1;
+    end_reported_ = false;
   }
 
  private:
@@ -188,4 +204,5 @@ class OwnServerProgram {
   std::string display_;
   pid_t wrapper_ = 0, pid_ = 0;
   int status_ = -1;
+  bool end_reported_ = false;
 };

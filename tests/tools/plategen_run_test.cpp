@@ -53,7 +53,7 @@ class PlategenRun : public ::testing::Test {
 
   Window WaitForWindow() {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       if (const Window w = window_.Find(run_.Pid())) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -63,7 +63,7 @@ class PlategenRun : public ::testing::Test {
   bool WaitForMapFile() {
     const auto deadline = Clock::now() + std::chrono::minutes(5);
     std::error_code ec;
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       if (fs::file_size(MapFile(), ec) == kMapBytes) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -93,7 +93,7 @@ TEST_F(PlategenRun, WritesThePlateMapShowsItsPreviewThenEndsOnAKey) {
   // While it generates: the progress line in the top 16 rows, white on
   // black, and nothing else.
   bool sawProgress = false;
-  for (auto until = Clock::now() + std::chrono::seconds(20); !sawProgress && Clock::now() < until;) {
+  for (auto until = Clock::now() + std::chrono::seconds(20); !sawProgress && Clock::now() < until && run_.Running();) {
     const std::vector<uint32_t> frame = window_.Grab(window, 1024, 512);
     if (fs::exists(MapFile())) break;
     const auto textRows = frame.begin() + std::min<ptrdiff_t>(16 * 1024, static_cast<ptrdiff_t>(frame.size()));
@@ -112,7 +112,7 @@ TEST_F(PlategenRun, WritesThePlateMapShowsItsPreviewThenEndsOnAKey) {
   // The preview fills the window once the file is written.
   int64_t wrong = -1;
   const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (wrong != 0 && Clock::now() < deadline) {
+  while (wrong != 0 && Clock::now() < deadline && run_.Running()) {
     const std::vector<uint32_t> shown = window_.Grab(window, 1024, 512);
     if (shown.size() == 1024u * 512u) {
       wrong = 0;
@@ -142,7 +142,7 @@ TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
   const auto deadline = Clock::now() + std::chrono::minutes(5);
-  while (Clock::now() < deadline && run_.Poll() == -1 && Output().find("ERROR") == std::string::npos) {
+  while (Clock::now() < deadline && run_.Running() && Output().find("ERROR") == std::string::npos) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw: Is a directory\n"), std::string::npos) << Output();

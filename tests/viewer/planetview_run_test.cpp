@@ -3,6 +3,7 @@
 // running through Space and "2", ends with status 0 on Esc and on closing
 // the window, and writes no file.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
@@ -11,9 +12,11 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -99,11 +102,19 @@ class PlanetviewRun : public ::testing::Test {
   }
 
   // Starts the program, from another folder, on a new X server; the
-  // pointer rests in the middle of the window (the screen's top-left corner
-  // without a window manager), where the viewer takes it to be. Connects
+  // pointer rests in the middle of the screen (the window's middle: it
+  // opens in the top-left corner without a window manager), or at
+  // `pointer` when given, moved there before the program starts. Connects
   // to that server.
-  void Start() {
-    const std::string error = run_.Start(program_, "-screen 0 1024x600x24", root_ / "log.txt");
+  void Start(const std::string& pointer = "") {
+    std::string error;
+    if (pointer.empty()) {
+      error = run_.Start(program_, "-screen 0 1024x600x24", root_ / "log.txt");
+    } else {
+      // The same process goes on as planetview (exec), on the same server.
+      error = run_.Start("/bin/sh", "-screen 0 1024x600x24", root_ / "log.txt",
+                         {"-c", "xdotool mousemove " + pointer + " && exec \"$0\"", program_.string()});
+    }
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(window_.Connect(run_.Display())) << run_.Display();
   }
@@ -112,7 +123,7 @@ class PlanetviewRun : public ::testing::Test {
   // carries a process id.
   Window WaitForWindow() {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       if (const Window w = window_.Find()) return w;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -126,7 +137,7 @@ class PlanetviewRun : public ::testing::Test {
     Look look;
     std::vector<uint32_t> pixels;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < deadline && run_.Poll() == -1) {
+    while (Clock::now() < deadline && run_.Running()) {
       pixels = window_.Grab(window, kWidth, kHeight);
       look = LookAt(pixels);
       if (look.Planet()) {
@@ -135,26 +146,45 @@ class PlanetviewRun : public ::testing::Test {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    if (pixels.size() == static_cast<size_t>(kWidth) * kHeight) {
-      auto shot = platform::Pixmap::Create(kWidth, kHeight, platform::kFormatRGB888);
-      for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-          shot->WritePixel(x, y, 0xFF000000u | pixels[static_cast<size_t>(y) * kWidth + x]);
-      }
-      fs::create_directories(ORBISCAPE_TEST_OUT_DIR "/viewer");
-      platform::SavePixmapPNG(*shot,
-                              std::string(ORBISCAPE_TEST_OUT_DIR "/viewer/") +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".png",
-                              1);
-    }
+    SaveFrame(pixels);
     return look;
+  }
+
+  // A frame as test-output/viewer/<test><suffix>.png (nothing when it is
+  // not a whole frame).
+  static void SaveFrame(const std::vector<uint32_t>& pixels, const std::string& suffix = "") {
+    if (pixels.size() != static_cast<size_t>(kWidth) * kHeight) return;
+    auto shot = platform::Pixmap::Create(kWidth, kHeight, platform::kFormatRGB888);
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) shot->WritePixel(x, y, 0xFF000000u | pixels[static_cast<size_t>(y) * kWidth + x]);
+    }
+    fs::create_directories(ORBISCAPE_TEST_OUT_DIR "/viewer");
+    platform::SavePixmapPNG(*shot,
+                            std::string(ORBISCAPE_TEST_OUT_DIR "/viewer/") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name() + suffix + ".png",
+                            1);
+  }
+
+  // The first planet frame once it stands (two grabs alike in a row):
+  // nothing moves the camera while the pointer rests.
+  std::vector<uint32_t> SettledFrame(Window window) {
+    std::vector<uint32_t> frame, next;
+    if (!WaitForPlanet(window, &frame).Planet()) return {};
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < deadline && run_.Running()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      next = window_.Grab(window, kWidth, kHeight);
+      if (next == frame) return frame;
+      frame = std::move(next);
+    }
+    return frame;
   }
 
   // Still running after a while.
   bool KeepsRunning(std::chrono::milliseconds wait) {
     const auto until = Clock::now() + wait;
     while (Clock::now() < until) {
-      if (run_.Poll() != -1) return false;
+      if (!run_.Running()) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
@@ -181,7 +211,7 @@ TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
   SendKey(window, "space");
   std::vector<uint32_t> next;
   bool changed = false;
-  for (auto until = Clock::now() + std::chrono::seconds(30); !changed && Clock::now() < until;) {
+  for (auto until = Clock::now() + std::chrono::seconds(30); !changed && Clock::now() < until && run_.Running();) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const Look now = WaitForPlanet(window, &next);
     int differ = 0;
@@ -203,6 +233,74 @@ TEST_F(PlanetviewRun, ShowsAPlanetTakesKeysAndEndsOnEsc) {
   window_.Disconnect();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
   EXPECT_EQ(Listing(folder_), before_) << "planetview wrote a file";
+}
+
+// The first view is the start view wherever the pointer rests when the
+// program starts; only movement after the window opens turns the camera.
+TEST_F(PlanetviewRun, TheFirstViewIsTheStartViewWhereverThePointerRests) {
+  const auto unlike = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int differ = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differ += std::abs(Sum(a[i]) - Sum(b[i])) > 30;
+    return differ;
+  };
+  constexpr int kFew = kWidth * kHeight / 200;
+  std::vector<uint32_t> start_view;
+  for (const char* pointer : {"512 300", "100 100", "900 550"}) {
+    SCOPED_TRACE(std::string("pointer at ") + pointer);
+    ASSERT_NO_FATAL_FAILURE(Start(pointer));
+    const Window window = WaitForWindow();
+    ASSERT_NE(window, 0u) << "no window\n" << run_.Log();
+    const std::vector<uint32_t> frame = SettledFrame(window);
+    ASSERT_EQ(frame.size(), static_cast<size_t>(kWidth) * kHeight) << "no planet\n" << run_.Log();
+    if (start_view.empty()) {
+      start_view = frame;  // the pointer in the window's middle: the start view
+    } else {
+      const int differ = unlike(frame, start_view);
+      EXPECT_LT(differ, kFew) << "pixels unlike the start view";
+      if (differ >= kFew) {
+        std::string name = pointer;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        SaveFrame(frame, "_" + name);
+        SaveFrame(start_view, "_start_view");
+      }
+      // Movement from here on turns the camera.
+      ASSERT_TRUE(run_.Xdotool("mousemove_relative 40 0"));
+      bool turned = false;
+      for (auto until = Clock::now() + std::chrono::seconds(20); !turned && Clock::now() < until && run_.Running();) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        turned = unlike(window_.Grab(window, kWidth, kHeight), frame) >= kFew;
+      }
+      EXPECT_TRUE(turned) << "moving the pointer did not turn the camera";
+    }
+    window_.Disconnect();
+    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
+    run_.Stop();
+  }
+}
+
+// A program that ends while a wait watches for its window: the wait says
+// so with the program's status and log, instead of only running out.
+TEST_F(PlanetviewRun, AWaitCutShortByTheProgramsEndShowsItsLog) {
+  // It ends once the test is connected (its server ends with it).
+  const fs::path go = root_ / "go";
+  const std::string error = run_.Start(
+      "/bin/sh", "-screen 0 1024x600x24", root_ / "log.txt",
+      {"-c", "until [ -e \"$0\" ]; do sleep 0.05; done; echo 'planetview: no OpenGL context today' >&2; exit 1",
+       go.string()});
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_TRUE(window_.Connect(run_.Display())) << run_.Display();
+  std::ofstream{go};
+  ::testing::TestPartResultArray failures;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter catcher(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    EXPECT_EQ(WaitForWindow(), 0u);
+    EXPECT_FALSE(KeepsRunning(std::chrono::milliseconds(100)));  // said once only
+  }
+  ASSERT_EQ(failures.size(), 1);
+  const std::string said = failures.GetTestPartResult(0).message();
+  EXPECT_NE(said.find("(status 1)"), std::string::npos) << said;
+  EXPECT_NE(said.find("planetview: no OpenGL context today"), std::string::npos) << said;
 }
 
 TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {

@@ -160,6 +160,14 @@ int GraphicsWindow::WaitKey() {
 
 void GraphicsWindow::MoveMouse(int x, int y) {
   glfwSetCursorPos(window_, x, y);
+  // Events sent before the move still carry the old place (the pointer's
+  // entry into a newly shown window does); taken in at the next poll they
+  // would count as movement. The position query is a round trip, after
+  // which they are all queued: they are taken in here, and the input then
+  // set to the new place.
+  double ignored_x = 0.0, ignored_y = 0.0;
+  glfwGetCursorPos(window_, &ignored_x, &ignored_y);
+  glfwPollEvents();
   SystemInput().MouseMoveEvent(x, y);
 }
 

@@ -84,8 +84,12 @@ GlCanvasPtr GlCanvas::Create(Gadget& parent, int x, int y, int width, int height
   auto* canvas = new wxGLCanvas(parent.NativeWindow(), attributes, wxID_ANY, wxPoint(x, y), wxSize(width, height),
                                 wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
   GlCanvasPtr result(new GlCanvas(canvas, parent.WindowSource(), accum));
+  // The platform defaults set the direct-rendering and RGBA switches, which
+  // the attributes' constructor leaves unset: whatever the stack held
+  // decided, and a zero asked for an indirect context, which the X server
+  // refuses (a GLX BadValue, and the start failed).
   wxGLContextAttrs context_attributes;
-  context_attributes.CompatibilityProfile().EndList();
+  context_attributes.PlatformDefaults().CompatibilityProfile().EndList();
   result->native_->context = std::make_unique<wxGLContext>(canvas, nullptr, &context_attributes);
   if (!result->native_->context->IsOK()) {
     if (error) *error = "cannot make an OpenGL compatibility context for the canvas";

@@ -86,7 +86,8 @@ class GraphicsWindow {
   int WaitKey();
 
   // Moves the mouse pointer to (x, y) in the drawing area; the input sees
-  // the new position at once.
+  // the new position at once, and no event from before the move (taken in
+  // here) changes it later.
   void MoveMouse(int x, int y);
 
   // The process's input, which this window feeds.
