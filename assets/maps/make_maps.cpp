@@ -61,7 +61,7 @@ std::vector<MapJob> Jobs() {
   for (const auto& [family, create] : families) {
     for (int32_t n = 1; n <= 6; ++n) {
       const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
-      jobs.push_back({name, [create, n] { return create(kWidth, n); }});
+      jobs.push_back({name, [make = create, n] { return make(kWidth, n); }});
     }
   }
   return jobs;
