@@ -84,8 +84,11 @@ GlCanvasPtr GlCanvas::Create(Gadget& parent, int x, int y, int width, int height
   auto* canvas = new wxGLCanvas(parent.NativeWindow(), attributes, wxID_ANY, wxPoint(x, y), wxSize(width, height),
                                 wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE);
   GlCanvasPtr result(new GlCanvas(canvas, parent.WindowSource(), accum));
+  // Without PlatformDefaults() the toolkit's direct-rendering and RGBA flags
+  // stay uninitialised: where they happen to be zero, it asks for an
+  // indirect context, which the X server refuses.
   wxGLContextAttrs context_attributes;
-  context_attributes.CompatibilityProfile().EndList();
+  context_attributes.PlatformDefaults().CompatibilityProfile().EndList();
   result->native_->context = std::make_unique<wxGLContext>(canvas, nullptr, &context_attributes);
   if (!result->native_->context->IsOK()) {
     if (error) *error = "cannot make an OpenGL compatibility context for the canvas";
