@@ -6,7 +6,7 @@
 #include "engine/global.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
-#include "show_if.h"
+#include "generator/show_if.h"
 
 namespace {
 
