@@ -83,7 +83,7 @@ void BM_NewPlanet(benchmark::State& state) {
 }
 BENCHMARK(BM_NewPlanet)
     ->ArgNames({"lod", "mipmaps"})
-    ->ArgsProduct({{1024, 2048}, {0, 1}})
+    ->ArgsProduct({{512, 1024, 2048}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -8,9 +8,9 @@
 #include "engine/global.h"
 #include "generator/image_layer.h"
 #include "generator/option_switches.h"
+#include "generator/show_if.h"
 #include "platform/draw2d.h"
 #include "platform/numeric.h"
-#include "show_if.h"
 
 namespace gui = platform::gui;
 

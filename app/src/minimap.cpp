@@ -7,7 +7,7 @@
 #include "generator/image_layer.h"
 #include "generator/mesh_builders.h"
 #include "generator/option_switches.h"
-#include "show_if.h"
+#include "generator/show_if.h"
 
 namespace {
 

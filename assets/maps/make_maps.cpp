@@ -63,14 +63,14 @@ std::vector<MapJob> Jobs() {
   for (const auto& [family, create] : families) {
     for (int32_t n = 1; n <= 6; ++n) {
       const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
-      jobs.push_back({name, [create, n] { return create(kWidth, n); }});
+      jobs.push_back({name, [make = create, n] { return make(kWidth, n); }});
     }
   }
   // The rocky and icy bodies' own families, in the same pattern.
   for (const auto& [family, create] : BodyMapFamilies()) {
     for (int32_t n = 1; n <= 6; ++n) {
       const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
-      jobs.push_back({name, [create, n] { return create(kWidth, n); }});
+      jobs.push_back({name, [make = create, n] { return make(kWidth, n); }});
     }
   }
   // The giant types' and Venus' own families.

@@ -4,10 +4,9 @@
 
 #include <cmath>
 
-namespace engine_detail {
+#include "engine/angle_units.h"
 
-inline constexpr double kDegToRad = 0.017453292519943295769;  // pi / 180
-inline constexpr double kRadToDeg = 57.295779513082320877;    // 180 / pi
+namespace engine_detail {
 
 inline double SinDeg(double a) { return std::sin(a * kDegToRad); }
 inline double CosDeg(double a) { return std::cos(a * kDegToRad); }

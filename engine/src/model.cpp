@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/angle_units.h"
 #include "engine/bone.h"
 #include "engine/quaternion.h"
 #include "engine/texture.h"
@@ -268,7 +269,7 @@ bool Loader::ReadTexs() {
     texture->v_pos = y;
     texture->u_scale = u_scale;
     texture->v_scale = v_scale;
-    texture->angle = static_cast<float>(static_cast<double>(rotation) * 57.29577951308232);
+    texture->angle = static_cast<float>(static_cast<double>(rotation) * kRadToDeg);
     TTexturePtr loaded = TTexture::LoadTexture(name, flags, texture);
     if (loaded == texture) {
       new_textures_.push_back(texture);

@@ -1,11 +1,7 @@
 #include "generator/image_layer.h"
 
-#include "engine/commands.h"
+#include "generator/show_if.h"
 
 void ShowImageLayer(Handle<TEntity> layer, bool shown, Handle<TTexture> image) {
-  if (shown && image) {
-    ShowEntity(layer);
-  } else {
-    HideEntity(layer);
-  }
+  ShowIf(layer, shown && image);
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/angle_units.h"
 #include "engine/commands.h"
-#include "degrees_per_radian.h"
 #include "generator/scalar.h"
 #include "platform/numeric.h"
 
@@ -214,9 +214,9 @@ void ScaleToSilhouette(TEntity* billboard, TEntity* camera, TEntity* sphere, flo
   const float h = kRadius * kRadius / d;
   const float q = d - h;
   const auto s = static_cast<float>(std::sqrt(static_cast<double>(h * q)));
-  const auto alpha = static_cast<float>(std::atan(static_cast<double>(s / q)) * kDegreesPerRadian);
+  const auto alpha = static_cast<float>(std::atan(static_cast<double>(s / q)) * kRadToDeg);
   const float beta = 90.0f - alpha;
-  const auto w = static_cast<float>(kRadius / std::tan(beta / kDegreesPerRadian));
+  const auto w = static_cast<float>(kRadius / std::tan(beta / kRadToDeg));
   const auto k = static_cast<float>(
       factor * std::sqrt(static_cast<double>(kRadius * kRadius + w * w)) / kRadius);
   ScaleEntity(billboard, k, k, k, 0);

@@ -17,6 +17,7 @@
 #include "generator/option_switches.h"
 #include "generator/pixmap_texture.h"
 #include "generator/scalar.h"
+#include "generator/show_if.h"
 
 namespace {
 
@@ -33,14 +34,6 @@ void Release(std::shared_ptr<TTexture>& field) {
 float Alpha(const TColorList& c) { return static_cast<float>(c[3]) / 255.0f; }
 
 void Color(TMesh* mesh, const TColorList& c) { SetMeshColor(mesh, c[0], c[1], c[2], Alpha(c)); }
-
-void Show(TEntity* entity, bool shown) {
-  if (shown) {
-    ShowEntity(entity);
-  } else {
-    HideEntity(entity);
-  }
-}
 
 bool On(int32_t option) { return GetOption(option) == 1; }
 
@@ -171,7 +164,7 @@ int32_t EnginePlanetScene::ApplySwitches(TPlanet& p) {
   ShowImageLayer(p.PlanetClouds, !On(1), p.CloudTexture);
   ShowImageLayer(p.CloudShadow, !On(11), p.CloudShadowTexture);
   EntityTexture(p.Planet, On(0) ? p.NightBaseTexture : p.PlanetNightTexture, 0, 1);
-  Show(p.Atmosphere.get(), !On(2));
+  ShowIf(p.Atmosphere, !On(2));
   ShowImageLayer(p.PlanetGlow1, !On(3), p.AtmoTexture);
   ShowImageLayer(p.PlanetGlow2, !On(3), p.PlanetGlowTexture);
   if (On(4)) {
@@ -183,7 +176,7 @@ int32_t EnginePlanetScene::ApplySwitches(TPlanet& p) {
     EntityTexture(p.Planet, p.MaskTexture, 0, 0);
     EntityTexture(p.PlanetClouds, p.MaskTexture, 0, 1);
   }
-  Show(p.PlanetRings.get(), GetOption(5) != 0);
+  ShowIf(p.PlanetRings, GetOption(5) != 0);
   EntityTexture(p.Planet, On(12) ? p.DetailBaseTexture : p.PlanetDetailTexture, 0, 3);
   return 0;
 }

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
+#include "engine/angle_units.h"
 #include "engine/commands.h"
-#include "degrees_per_radian.h"
 
 namespace {
 
-float SinF(float degrees) { return static_cast<float>(std::sin(degrees / kDegreesPerRadian)); }
-float CosF(float degrees) { return static_cast<float>(std::cos(degrees / kDegreesPerRadian)); }
+float SinF(float degrees) { return static_cast<float>(std::sin(degrees / kRadToDeg)); }
+float CosF(float degrees) { return static_cast<float>(std::cos(degrees / kRadToDeg)); }
 float ATan2F(float a, float b) {
   return static_cast<float>(std::atan2(static_cast<double>(a), static_cast<double>(b)) *
-                            kDegreesPerRadian);
+                            kRadToDeg);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ SplitterPtr Splitter::Create(Gadget& parent, int x, int y, int width, int height
 }
 
 Splitter::Splitter(wxSplitterWindow* splitter, const void* window_source, bool side_left)
-    : Gadget(splitter, window_source), splitter_(splitter), side_left_(side_left) {
+    : Gadget(splitter, window_source), splitter_(splitter) {
   wxPanel* side = NewPane(splitter, window_source, wxDefaultPosition, wxDefaultSize);
   wxPanel* main = NewPane(splitter, window_source, wxDefaultPosition, wxDefaultSize);
   side_.reset(new Panel(side, window_source));

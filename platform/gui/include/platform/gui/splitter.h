@@ -45,7 +45,6 @@ class Splitter : public Gadget {
   Splitter(wxSplitterWindow* splitter, const void* window_source, bool side_left);
 
   wxSplitterWindow* splitter_;
-  bool side_left_;
   std::unique_ptr<Panel> side_;
   std::unique_ptr<Panel> main_;
 };
