@@ -28,7 +28,9 @@ platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
   const double slant = random.Uniform(2.5, 5.0) * (random.Uniform() < 0.5 ? -1.0 : 1.0);
   const double turn = 0.1 + seed * 0.45;
   const double phase = 2 * kHazePi * (turn - std::floor(turn));
-  const double fine = random.Uniform(2.5, 4.0);
+  // A whole number of finer chevrons per broad one, so that they close up
+  // round the planet without a seam at the date line.
+  const double fine = std::round(random.Uniform(2.5, 4.0));
   const double fine_phase = random.Uniform(0, 2 * kHazePi);
   const double collar = random.Uniform(55.0, 70.0);
   const double tilt = random.Uniform(-8.0, 8.0);  // degrees the pattern's equator lies off the true one
