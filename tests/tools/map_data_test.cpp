@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 
+#include "body_maps.h"
 #include "generator/byte_map.h"
 #include "generator/noise.h"
 #include "generator/parallel.h"
+#include "giant_styles.h"
 #include "map_families.h"
 #include "plate_map.h"
 #include "platform/random.h"
@@ -16,13 +22,20 @@ namespace {
 
 const std::string kMaps = ORBISCAPE_BIN_DIR "/maps/";
 
-const char* const kBaseFamilies[] = {"plate", "rock", "bands", "swirls", "hull"};
+// Every base-map family: the shared ones and the planet types' own.
+std::vector<std::string> Families() {
+  std::vector<std::string> families = {"plate", "rock", "bands", "swirls", "hull"};
+  for (const auto& [family, create] : BodyMapFamilies()) families.push_back(family);
+  for (const GiantFamily& giant : GiantFamilies()) families.push_back(giant.name);
+  families.push_back("haze");
+  return families;
+}
 
 // The files the presets can name: base maps 1..5 and unnumbered, climates
 // and cities.
 std::vector<std::string> MapNames() {
   std::vector<std::string> names;
-  for (const char* family : kBaseFamilies) {
+  for (const std::string& family : Families()) {
     names.push_back(family);
     for (int n = 1; n <= 5; ++n) names.push_back(family + std::to_string(n));
   }
@@ -142,16 +155,20 @@ double MeanDifference(const platform::Bank& a, const platform::Bank& b) {
   return sum / static_cast<double>(a.Size());
 }
 
-TEST(MapData, EveryNumberOfTheGiantAndStationFamiliesIsAMapOfItsOwn) {
-  // A new planet draws two numbers 1..5; each must bring a new picture.
-  for (const std::string family : {"bands", "swirls", "hull"}) {
+TEST(MapData, EveryNumberOfAFamilyIsAMapOfItsOwn) {
+  // A new planet draws two numbers 1..5; each must bring a new picture. The
+  // plate and rock maps, which every seed mixes afresh, need not.
+  for (const std::string& family : Families()) {
+    if (family == "plate" || family == "rock") continue;
+    SCOPED_TRACE(family);
+    const double least = family == "bands" || family == "swirls" || family == "hull" ? 20.0 : 12.0;
     std::vector<platform::BankPtr> maps;
     for (const std::string suffix : {"1", "2", "3", "4", "5", ""}) maps.push_back(LoadMap(512, family + suffix));
     for (size_t i = 0; i < maps.size(); ++i) {
       ASSERT_TRUE(maps[i]) << family << i;
       for (size_t j = 0; j < i; ++j) {
         const double d = MeanDifference(*maps[i], *maps[j]);
-        EXPECT_GT(d, 20.0) << family << " " << i + 1 << " against " << j + 1;
+        EXPECT_GT(d, least) << family << " " << i + 1 << " against " << j + 1;
       }
     }
   }
@@ -189,7 +206,18 @@ TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
       [] { return CreateBandMap(256, 2); },    [] { return CreateSwirlMap(256, 4); },
       [] { return CreateHullMap(256, 1); },
   };
-  for (const Make make : makers) {
+  std::vector<std::function<platform::BankPtr()>> all(std::begin(makers), std::end(makers));
+  for (const auto& [family, create] : BodyMapFamilies()) {
+    all.push_back([make = create] { return make(256, 3); });
+    EXPECT_EQ(create(1, 1), nullptr) << family;
+  }
+  for (const GiantFamily& giant : GiantFamilies()) {
+    all.push_back([&giant] { return CreateGiantStyleMap(256, 2, giant.style); });
+    EXPECT_EQ(CreateGiantStyleMap(1, 1, giant.style), nullptr) << giant.name;
+  }
+  all.push_back([] { return CreateHazeMap(256, 4); });
+  EXPECT_EQ(CreateHazeMap(1, 1), nullptr);
+  for (const auto& make : all) {
     SetGeneratorThreads(1);
     const platform::BankPtr serial = make();
     SetGeneratorThreads(4);
