@@ -61,7 +61,7 @@ MainWindowPtr MainWindow::Create(const std::string& title, int x, int y, int wid
 }
 
 MainWindow::MainWindow(wxFrame* frame, int style)
-    : Gadget(frame, nullptr), frame_(frame), style_(style), menu_ids_(std::make_shared<MenuIds>()) {
+    : Gadget(frame, nullptr), frame_(frame), menu_ids_(std::make_shared<MenuIds>()) {
   SetWindowSource(Source());
   if (style & kWindowStatus) frame->CreateStatusBar(1);
   if (style & kWindowMenu) frame->SetMenuBar(new wxMenuBar());

@@ -58,7 +58,6 @@ class MainWindow : public Gadget {
   explicit MainWindow(wxFrame* frame, int style);
 
   wxFrame* frame_;
-  int style_;
   MenuPtr menu_ = Menu::CreateRoot();
   class MenuIds;
   std::shared_ptr<MenuIds> menu_ids_;
