@@ -42,7 +42,7 @@ platform::BankPtr CreateRiftMap(int32_t width, int32_t seed) {
   AssetRandom random(0x41F75000u + static_cast<uint64_t>(seed));
   const int32_t noiseSeed = seed * 37 + 23;
   std::vector<Arc> arcs;
-  const int32_t families = 7 + static_cast<int32_t>(random.Uniform() * 4.0);
+  const int32_t families = 10 + static_cast<int32_t>(random.Uniform() * 5.0);
   for (int32_t f = 0; f < families; ++f) {
     const SpherePoint axis = RandomSpherePoint(random);
     const double radius = random.Uniform(0.5, 1.4);
@@ -58,7 +58,7 @@ platform::BankPtr CreateRiftMap(int32_t width, int32_t seed) {
     const int32_t count = 1 + static_cast<int32_t>(random.Uniform() * 4.0);
     double offset = 0.0;
     for (int32_t k = 0; k < count; ++k) {
-      arcs.push_back({axis, std::cos(radius + offset), std::sin(radius + offset), middle, reach, random.Uniform(0.035, 0.055)});
+      arcs.push_back({axis, std::cos(radius + offset), std::sin(radius + offset), middle, reach, random.Uniform(0.055, 0.085)});
       offset += random.Uniform(0.18, 0.28);
     }
   }
@@ -66,12 +66,14 @@ platform::BankPtr CreateRiftMap(int32_t width, int32_t seed) {
   const SpherePoint pole = Normalised({random.Uniform(-0.2, 0.2), -1.0, random.Uniform(-0.2, 0.2)});
   for (int32_t k = 0; k < 4; ++k) {
     const double radius = 0.25 + 0.14 * k;
-    arcs.push_back({pole, std::cos(radius), std::sin(radius), pole, 9.0, 0.025});
+    arcs.push_back({pole, std::cos(radius), std::sin(radius), pole, 9.0, 0.04});
   }
   const std::vector<float> field = FillField(SphereGrid(width), [&](const SpherePoint& p, int32_t, int32_t) {
     const SpherePoint q = WarpOnSphere(p, 0.05, 2.5, noiseSeed);
-    // Fresh bright ice beside older, greyer plains.
-    double v = 0.7 * SphereNoise(p, 1.8, 5, noiseSeed + 41);
+    // Fresh bright ice beside older, greyer plains, faint: the planet's own
+    // noise gives the broad shading, so that a new seed looks new even on
+    // the same fractures.
+    double v = 0.3 * SphereNoise(p, 1.8, 5, noiseSeed + 41);
     for (const Arc& a : arcs) {
       const double s = ChordDistance(q, a.middle) / a.reach;
       if (s >= 1.0) continue;
