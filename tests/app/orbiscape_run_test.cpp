@@ -96,19 +96,11 @@ class OrbiscapeRun : public ::testing::Test {
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     std::ofstream(icons / "toolbar.png", std::ios::binary) << head;
     OwnFolder("maps", {"1024"});
-    const fs::path maps = folder_ / "maps/1024", shipped = fs::path(ORBISCAPE_BIN_DIR) / "maps/1024";
-    fs::create_directories(maps);
-    for (const auto& entry : fs::directory_iterator(shipped)) {
-      if (entry.path().filename() != "climate1.raw") fs::create_symlink(entry.path(), maps / entry.path().filename());
-    }
-    fs::copy_file(shipped / "climate1.raw", maps / "climate1.raw");
+    const fs::path maps = OwnFolder("maps/1024", {"climate1.raw"});
+    fs::copy_file(fs::path(ORBISCAPE_BIN_DIR) / "maps/1024/climate1.raw", maps / "climate1.raw");
     fs::resize_file(maps / "climate1.raw", 1000);
     OwnFolder("textures", {"other"});
-    const fs::path other = folder_ / "textures/other", shipped_other = fs::path(ORBISCAPE_BIN_DIR) / "textures/other";
-    fs::create_directories(other);
-    for (const auto& entry : fs::directory_iterator(shipped_other)) {
-      if (entry.path().filename() != "glow.png") fs::create_symlink(entry.path(), other / entry.path().filename());
-    }
+    const fs::path other = OwnFolder("textures/other", {"glow.png"});
     ASSERT_EQ(::mkfifo((other / "glow.png").c_str(), 0600), 0);
   }
 
@@ -425,10 +417,9 @@ TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
   // the decoder's reason.
   for (const std::string line : {"ERROR: Cannot find texture: stars.png\n", "ERROR: Cannot find texture: milkyway.jpg\n",
                                  "ERROR: Cannot read textures/clouds/clouds1.png: not a complete PNG image\n"}) {
-    const std::string& name = line;
     const size_t first = log.find(line);
-    EXPECT_NE(first, std::string::npos) << name << "\n" << log;
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << name << " said twice\n" << log;
+    EXPECT_NE(first, std::string::npos) << line << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
   }
 }
 

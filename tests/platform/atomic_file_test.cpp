@@ -334,11 +334,14 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(pipe_fds[0]);
+    // Into the folder first: "nobody" may not pass the folders above it
+    // (a private TMPDIR), which would refuse every file alike.
+    if (::chdir(folder_.c_str()) != 0) ::_exit(5);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     // One line per file: the open's errno, then the write's result and reason.
     std::string report;
     for (const auto& f : files) {
-      const std::string path = (folder_ / f.name).string();
+      const std::string path = f.name;
       const int fd = ::open(path.c_str(), O_WRONLY);
       const int open_error = fd < 0 ? errno : 0;
       if (fd >= 0) ::close(fd);
@@ -382,6 +385,7 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
     EXPECT_EQ(fs::status(folder_ / f.name).permissions() & fs::perms::all, static_cast<fs::perms>(f.mode));
   }
   EXPECT_GE(refused, 1) << "the read-only file at least is refused";
+  EXPECT_LT(refused, static_cast<int>(std::size(files))) << "the file open to all is written";
   EXPECT_EQ(Entries(folder_).size(), std::size(files)) << "no temporary file is left";
 }
 

@@ -161,14 +161,13 @@ TEST(MapData, EveryNumberOfAFamilyIsAMapOfItsOwn) {
   for (const std::string& family : Families()) {
     if (family == "plate" || family == "rock") continue;
     SCOPED_TRACE(family);
-    const double least = family == "bands" || family == "swirls" || family == "hull" ? 20.0 : 12.0;
     std::vector<platform::BankPtr> maps;
     for (const std::string suffix : {"1", "2", "3", "4", "5", ""}) maps.push_back(LoadMap(512, family + suffix));
     for (size_t i = 0; i < maps.size(); ++i) {
       ASSERT_TRUE(maps[i]) << family << i;
       for (size_t j = 0; j < i; ++j) {
         const double d = MeanDifference(*maps[i], *maps[j]);
-        EXPECT_GT(d, least) << family << " " << i + 1 << " against " << j + 1;
+        EXPECT_GT(d, 20.0) << family << " " << i + 1 << " against " << j + 1;
       }
     }
   }
