@@ -9,7 +9,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -454,7 +453,7 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
   if (pixmap.Format() == kFormatA8) {
     converted = pixmap.Convert(kFormatRGBA8888);
     if (!converted) {
-      if (error) *error = std::generic_category().message(ENOMEM);
+      if (error) *error = SystemMessage(ENOMEM);
       return false;
     }
     source = converted.get();
@@ -475,7 +474,7 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
     // Without a file error the encoder itself failed, which it does only
     // when memory runs out.
     *error = file.Error();
-    if (error->empty()) *error = std::generic_category().message(ENOMEM);
+    if (error->empty()) *error = SystemMessage(ENOMEM);
   }
   return written;
 }
