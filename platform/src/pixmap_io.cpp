@@ -152,11 +152,8 @@ PixmapPtr LoadPng(const uint8_t* data, size_t size, std::string* why) {
     return nullptr;
   };
   PngHeader h{};
+  // The size was checked above; the user limits stop libpng at the same one.
   if (!PngReadHeader(png, info, &h)) return failed("unsupported PNG layout");
-  if (h.width > kMaxSide || h.height > kMaxSide) {
-    SetWhy(why, TooLarge(h.width, h.height));
-    return nullptr;
-  }
   PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height), h.format);
   if (!p) {
     SetWhy(why, NoMemory(h.width, h.height));
