@@ -81,6 +81,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
   bytes->clear();
   const int fd = OpenRegularFile(path, why);
   if (fd < 0) return false;
+  // Room for the file at once: no regrowth and recopying on the way.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
