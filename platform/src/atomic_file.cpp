@@ -11,7 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
-#include <system_error>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -211,7 +212,7 @@ bool AtomicFile::Fail(int error) {
   return false;
 }
 
-std::string AtomicFile::Error() const { return error_ == 0 ? std::string() : std::generic_category().message(error_); }
+std::string AtomicFile::Error() const { return error_ == 0 ? std::string() : SystemMessage(error_); }
 
 bool AtomicFile::Write(const void* data, size_t size) {
   if (fd_ < 0 || failed_) return false;

@@ -1,9 +1,5 @@
 #include "platform/bank.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/atomic_file.h"
@@ -51,26 +47,8 @@ void Bank::PokeFloat(size_t offset, float value) {
 }
 
 BankPtr Bank::Load(const std::string& path, std::string* why) {
-  std::FILE* f = OpenRegularFileStream(path, why);
-  if (!f) return nullptr;
   auto bank = std::make_shared<Bank>();
-  // Room for the file at once: no regrowth and recopying on the way.
-  struct stat info {};
-  if (fstat(fileno(f), &info) == 0 && info.st_size > 0) {
-    bank->bytes_.reserve(static_cast<size_t>(info.st_size));
-  }
-  uint8_t chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    bank->bytes_.insert(bank->bytes_.end(), chunk, chunk + n);
-  }
-  const bool failed = std::ferror(f) != 0;
-  const int error = errno;
-  std::fclose(f);
-  if (failed) {
-    if (why) *why = SystemMessage(error);
-    return nullptr;
-  }
+  if (!ReadFileBytes(path, &bank->bytes_, why)) return nullptr;
   return bank;
 }
 

@@ -14,6 +14,13 @@
 
 namespace platform {
 
+namespace {
+
+// Why a path that is there was refused as no regular file.
+std::string NotRegular(mode_t mode) { return S_ISDIR(mode) ? SystemMessage(EISDIR) : "not a regular file"; }
+
+}  // namespace
+
 int FileType(const std::string& path) {
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return kFileNone;
@@ -29,7 +36,7 @@ FileStamp GetFileStamp(const std::string& path, std::string* why) {
     return stamp;
   }
   if (!S_ISREG(st.st_mode)) {
-    if (why) *why = S_ISDIR(st.st_mode) ? SystemMessage(EISDIR) : "not a regular file";
+    if (why) *why = NotRegular(st.st_mode);
     return stamp;
   }
   stamp.size = static_cast<int64_t>(st.st_size);
@@ -51,9 +58,8 @@ int OpenRegularFile(const std::string& path, std::string* why, bool read_write) 
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const bool folder = S_ISDIR(st.st_mode);
     ::close(fd);
-    if (why) *why = folder ? SystemMessage(EISDIR) : "not a regular file";
+    if (why) *why = NotRegular(st.st_mode);
     return -1;
   }
   const int status = ::fcntl(fd, F_GETFL);
@@ -81,6 +87,9 @@ bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::st
   bytes->clear();
   const int fd = OpenRegularFile(path, why);
   if (fd < 0) return false;
+  // Room for the file at once: no regrowth and recopying on the way.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);

@@ -9,7 +9,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -153,11 +152,8 @@ PixmapPtr LoadPng(const uint8_t* data, size_t size, std::string* why) {
     return nullptr;
   };
   PngHeader h{};
+  // The size was checked above; the user limits stop libpng at the same one.
   if (!PngReadHeader(png, info, &h)) return failed("unsupported PNG layout");
-  if (h.width > kMaxSide || h.height > kMaxSide) {
-    SetWhy(why, TooLarge(h.width, h.height));
-    return nullptr;
-  }
   PixmapPtr p = Pixmap::CreateForOverwrite(static_cast<int>(h.width), static_cast<int>(h.height), h.format);
   if (!p) {
     SetWhy(why, NoMemory(h.width, h.height));
@@ -454,7 +450,7 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
   if (pixmap.Format() == kFormatA8) {
     converted = pixmap.Convert(kFormatRGBA8888);
     if (!converted) {
-      if (error) *error = std::generic_category().message(ENOMEM);
+      if (error) *error = SystemMessage(ENOMEM);
       return false;
     }
     source = converted.get();
@@ -475,7 +471,7 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
     // Without a file error the encoder itself failed, which it does only
     // when memory runs out.
     *error = file.Error();
-    if (error->empty()) *error = std::generic_category().message(ENOMEM);
+    if (error->empty()) *error = SystemMessage(ENOMEM);
   }
   return written;
 }

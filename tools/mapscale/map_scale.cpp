@@ -1,7 +1,5 @@
 #include "map_scale.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,33 +25,26 @@ std::string TargetPath(const std::string& base, int32_t width, const std::string
 enum class SourceStatus { kLoaded, kSkipped, kTooLarge };
 
 // Reads a source map, never more than one source map's bytes and one more
-// (which tells a file that grew past them), so that memory and time stay
-// those of one map whatever lies in the folder. kSkipped for what cannot be
-// opened or read or is no regular file, as before.
+// (which tells a larger file), so that memory and time stay those of one
+// map whatever lies in the folder. kSkipped for what cannot be opened or
+// read or is no regular file (a FIFO is refused without waiting).
 SourceStatus LoadSourceMap(const std::string& path, platform::BankPtr* map) {
-  // Without waiting: a FIFO put there after the type check must not block.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return SourceStatus::kSkipped;
-  struct stat st {};
-  SourceStatus status = SourceStatus::kSkipped;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    status = static_cast<uint64_t>(st.st_size) > kSourceBytes ? SourceStatus::kTooLarge : SourceStatus::kLoaded;
-  }
-  if (status == SourceStatus::kLoaded) {
-    auto bytes = std::make_shared<platform::Bank>(kSourceBytes + 1);
-    size_t got = 0;
-    while (got < bytes->Size()) {
-      const ssize_t n = ::read(fd, bytes->Data() + got, bytes->Size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) status = SourceStatus::kSkipped;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (got > kSourceBytes) status = SourceStatus::kTooLarge;
-    bytes->Resize(got);
-    *map = bytes;
+  SourceStatus status = SourceStatus::kLoaded;
+  auto bytes = std::make_shared<platform::Bank>(kSourceBytes + 1);
+  size_t got = 0;
+  while (got < bytes->Size()) {
+    const ssize_t n = ::read(fd, bytes->Data() + got, bytes->Size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) status = SourceStatus::kSkipped;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
   }
   ::close(fd);
+  if (status == SourceStatus::kLoaded && got > kSourceBytes) status = SourceStatus::kTooLarge;
+  bytes->Resize(got);
+  *map = bytes;
   return status;
 }
 
@@ -103,10 +94,8 @@ int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err) {
     }
     if (!missing) continue;
 
-    // Folders, FIFOs and devices are no maps: opening a FIFO would wait
-    // for a writer for ever.
+    // Folders, FIFOs and devices are no maps (LoadSourceMap skips them).
     const std::string path = source + name;
-    if (platform::FileType(path) != platform::kFileRegular) continue;
     platform::BankPtr map;
     const SourceStatus status = LoadSourceMap(path, &map);
     if (status == SourceStatus::kTooLarge) {

@@ -1,7 +1,5 @@
 #include "palette_extract.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,17 +107,12 @@ PngPalette ParsePngPalette(const uint8_t* data, size_t size) {
 }
 
 PngPalette ReadPngPalette(const std::string& path) {
-  // Folders and FIFOs are no images (reading a FIFO could wait for ever).
-  if (platform::FileType(path) != platform::kFileRegular) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  // Folders and FIFOs are no images (refused without waiting on a FIFO).
+  const int fd = platform::OpenRegularFile(path);
   if (fd < 0) return {};
-  struct stat st {};
-  PngPalette palette;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    auto reader = std::make_unique<WindowReader>(fd);
-    palette = FindPalette(*reader);
-    if (reader->Failed()) palette = {};
-  }
+  auto reader = std::make_unique<WindowReader>(fd);
+  PngPalette palette = FindPalette(*reader);
+  if (reader->Failed()) palette = {};
   ::close(fd);
   return palette;
 }
