@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "asset_random.h"
+#include "nearest_two.h"
 #include "sphere_grid.h"
 
 // A uniformly random point of the unit sphere.
@@ -37,10 +38,7 @@ class SphereBins {
 class SphereCells {
  public:
   SphereCells(AssetRandom& random, int32_t count);
-  struct Hit {
-    double first = 9.0, second = 9.0;  // chord distances
-    int32_t index = 0;
-  };
+  using Hit = NearestTwo;  // chord distances
   Hit Nearest(const SpherePoint& p) const;
   const SpherePoint& Site(int32_t index) const { return sites_[static_cast<size_t>(index)]; }
   int32_t Count() const { return static_cast<int32_t>(sites_.size()); }
