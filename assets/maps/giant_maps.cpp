@@ -17,13 +17,6 @@
 
 namespace {
 
-// Noise whose cells are `stretch` times shorter north-south than east-west:
-// the streaks of a fast zonal wind.
-double ZonalNoise(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed) {
-  const SpherePoint q{p.x, p.y * stretch, p.z};
-  return SphereNoise(q, frequency, octaves, seed);
-}
-
 // ValueNoise3D adds the seed to every coordinate; spread the seeds over its
 // 256-cell period so neighbouring numbers are not shifted copies.
 int32_t NoiseSeed(int32_t seed, int32_t family) { return seed * 37 + family; }

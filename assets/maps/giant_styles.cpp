@@ -25,10 +25,6 @@ struct Spot {
   double strength;             // > 0 bright, < 0 dark
 };
 
-double Stretched(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed) {
-  return SphereNoise({p.x, p.y * stretch, p.z}, frequency, octaves, seed);
-}
-
 double SmoothStep01(double t) {
   t = std::clamp(t, 0.0, 1.0);
   return t * t * (3 - 2 * t);
@@ -107,12 +103,12 @@ platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantSt
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     const double latitude = grid.Latitude(y) / 90.0;
     // Meandering band edges: slow waves and finer wiggles.
-    const double s = latitude + style.meander * Stretched(p, 2.0, style.meander_frequency, 2, noise_seed) +
-                     style.wobble * Stretched(p, 4.0, 5.0, 2, noise_seed + 3);
+    const double s = latitude + style.meander * ZonalNoise(p, 2.0, style.meander_frequency, 2, noise_seed) +
+                     style.wobble * ZonalNoise(p, 4.0, 5.0, 2, noise_seed + 3);
     double v = std::sin(kPi * cycles * s + phase) + overtone_weight * std::sin(kPi * overtone * s + overtone_phase) +
                swell_weight * std::sin(kPi * 0.8 * s + swell_phase);
     v = std::tanh(style.sharpness * v);
-    v += style.streaks * Stretched(p, 10.0, 3.0, 2, noise_seed + 7);
+    v += style.streaks * ZonalNoise(p, 10.0, 3.0, 2, noise_seed + 7);
     if (style.turbulence > 0) v += style.turbulence * SphereNoise(p, style.turbulence_frequency, 3, noise_seed + 11);
     if (!spots.empty()) {
       const double lat = grid.Latitude(y) * kPi / 180.0;

@@ -38,7 +38,7 @@ platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
     // Broad dark chevrons, and finer ones between them.
     const double chevrons = std::sin(arms * longitude + slant * a + phase + 2.0 * warp) +
                             0.45 * std::sin(fine * (arms * longitude + slant * a) + fine_phase + 3.0 * warp);
-    const double streaks = SphereNoise({p.x, p.y * 6.0, p.z}, 4.0, 3, noise_seed + 5);
+    const double streaks = ZonalNoise(p, 6.0, 4.0, 3, noise_seed + 5);
     const double collars = std::exp(-std::pow((std::fabs(latitude) - collar) / 6.0, 2.0));
     const double vortex = std::exp(-std::pow((90.0 - std::fabs(latitude)) / 12.0, 2.0));
     // Toward the poles the chevrons fade into the collar and the vortex.
