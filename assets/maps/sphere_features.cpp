@@ -18,6 +18,8 @@ double ChordDistance(const SpherePoint& a, const SpherePoint& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+double Dot(const SpherePoint& a, const SpherePoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 SphereBins::SphereBins(int32_t cells) : cells_(std::max(cells, 1)) {
   bins_.resize(static_cast<size_t>(cells_) * static_cast<size_t>(cells_) * static_cast<size_t>(cells_));
 }

@@ -18,6 +18,9 @@ SpherePoint RandomSpherePoint(AssetRandom& random);
 // (about the angle in radians for near points).
 double ChordDistance(const SpherePoint& a, const SpherePoint& b);
 
+// The dot product of two points taken as vectors.
+double Dot(const SpherePoint& a, const SpherePoint& b);
+
 // Items with a centre and a reach (chord distance) on the unit sphere,
 // binned by a cube grid over -1..1: Near gives the indices of every item
 // whose reach may cover the point, and no others far from it.
