@@ -67,7 +67,8 @@ platform::BankPtr DoubledFieldToBytes(const std::vector<float>& field, int32_t w
 }
 
 platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantStyle& style) {
-  if (width < 2 || width % 2 != 0) return nullptr;
+  // Made at half the width and doubled: the half map needs an even width too.
+  if (width < 4 || width % 4 != 0) return nullptr;
   AssetRandom random(style.salt * 0x100000001B3ull + static_cast<uint64_t>(seed));
   // The belts' count and place step through their ranges from seed to seed
   // rather than by chance, so that no two maps of a family put the same
@@ -99,7 +100,7 @@ platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantSt
   }
   const int32_t noise_seed = seed * 53 + static_cast<int32_t>(style.salt % 97u);
 
-  const SphereGrid grid(std::max(width / 2, 2));
+  const SphereGrid grid(width / 2);
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     const double latitude = grid.Latitude(y) / 90.0;
     // Meandering band edges: slow waves and finer wiggles.

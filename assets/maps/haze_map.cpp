@@ -14,7 +14,8 @@
 // own number of chevrons, their slant and where they lie.
 
 platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
-  if (width < 2 || width % 2 != 0) return nullptr;
+  // Made at half the width and doubled: the half map needs an even width too.
+  if (width < 4 || width % 4 != 0) return nullptr;
   AssetRandom random(0x4A2E5000u + static_cast<uint64_t>(seed));
   // The number of chevrons and where they lie step from seed to seed, so
   // that no two maps put the same streaks across the middle of the disc.
@@ -29,7 +30,7 @@ platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
   const double collar = random.Uniform(55.0, 70.0);
   const double tilt = random.Uniform(-8.0, 8.0);  // degrees the pattern's equator lies off the true one
   const int32_t noise_seed = seed * 41 + 17;
-  const SphereGrid grid(std::max(width / 2, 2));
+  const SphereGrid grid(width / 2);
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     const double longitude = (x + 0.5) / grid.Width() * 2 * kPi;
     const double latitude = grid.Latitude(y) + tilt * std::sin(longitude);
