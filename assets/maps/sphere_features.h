@@ -26,7 +26,8 @@ double Dot(const SpherePoint& a, const SpherePoint& b);
 // whose reach may cover the point, and no others far from it.
 class SphereBins {
  public:
-  explicit SphereBins(int32_t cells = 24);
+  // cells per axis of the cube grid
+  explicit SphereBins(int32_t cells);
   void Add(const SpherePoint& centre, double reach, int32_t index);
   const std::vector<int32_t>& Near(const SpherePoint& p) const;
 
@@ -43,7 +44,6 @@ class SphereCells {
   SphereCells(AssetRandom& random, int32_t count);
   using Hit = NearestTwo;  // chord distances
   Hit Nearest(const SpherePoint& p) const;
-  const SpherePoint& Site(int32_t index) const { return sites_[static_cast<size_t>(index)]; }
   int32_t Count() const { return static_cast<int32_t>(sites_.size()); }
 
  private:
