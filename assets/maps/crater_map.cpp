@@ -97,7 +97,7 @@ platform::BankPtr CreateBasinMap(int32_t width, int32_t seed) {
   // Lowlands over much of one hemisphere, tilted by the seed.
   const SpherePoint tilt = RandomSpherePoint(random);
   const auto lowland = [&](const SpherePoint& p) {
-    const double side = 0.6 * (p.x * tilt.x + p.y * tilt.y + p.z * tilt.z) + 0.5 * SphereNoise(p, 1.1, 3, noiseSeed);
+    const double side = 0.6 * Dot(p, tilt) + 0.5 * SphereNoise(p, 1.1, 3, noiseSeed);
     return std::clamp((side + 0.05) / 0.2, 0.0, 1.0);
   };
   // Worn craters, fewer on the lowlands.
@@ -115,7 +115,7 @@ platform::BankPtr CreateBasinMap(int32_t width, int32_t seed) {
   const SpherePoint axis = RandomSpherePoint(random);
   // The canyon's middle: a random point moved onto the great circle.
   const SpherePoint pick = RandomSpherePoint(random);
-  const double lift = pick.x * axis.x + pick.y * axis.y + pick.z * axis.z;
+  const double lift = Dot(pick, axis);
   SpherePoint along{pick.x - lift * axis.x, pick.y - lift * axis.y, pick.z - lift * axis.z};
   const double length = std::sqrt(along.x * along.x + along.y * along.y + along.z * along.z);
   along = length > 1e-6 ? SpherePoint{along.x / length, along.y / length, along.z / length} : pick;
@@ -126,7 +126,7 @@ platform::BankPtr CreateBasinMap(int32_t width, int32_t seed) {
       v += 0.9 * std::exp(-r * r) - 0.5 * std::exp(-r * r / 0.01);
     }
     // The canyon: a trough along a great circle, over part of its length.
-    const double off = std::fabs(p.x * axis.x + p.y * axis.y + p.z * axis.z);
+    const double off = std::fabs(Dot(p, axis));
     const double reach = std::clamp(1.0 - ChordDistance(p, along) / 0.9, 0.0, 1.0);
     v -= 0.6 * reach * std::exp(-off * off / 0.0004);
     v += 0.15 * SphereNoise(p, 5.0, 4, noiseSeed + 5);

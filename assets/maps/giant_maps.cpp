@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "asset_math.h"
 #include "asset_random.h"
 #include "map_families.h"
 #include "platform/numeric.h"
@@ -16,15 +16,6 @@
 // storms, and the planet's noise map (a new one for every seed) stirs both.
 
 namespace {
-
-constexpr double kPi = std::numbers::pi;
-
-// Noise whose cells are `stretch` times shorter north-south than east-west:
-// the streaks of a fast zonal wind.
-double ZonalNoise(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed) {
-  const SpherePoint q{p.x, p.y * stretch, p.z};
-  return SphereNoise(q, frequency, octaves, seed);
-}
 
 // ValueNoise3D adds the seed to every coordinate; spread the seeds over its
 // 256-cell period so neighbouring numbers are not shifted copies.

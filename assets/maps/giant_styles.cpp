@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "asset_math.h"
 #include "asset_random.h"
 #include "generator/parallel.h"
 #include "giant_styles.h"
@@ -18,18 +18,12 @@
 
 namespace {
 
-constexpr double kStylePi = std::numbers::pi;
-
 struct Spot {
   double latitude, longitude;  // radians
   double radius;               // radians, north-south
   double aspect;               // east-west over north-south
   double strength;             // > 0 bright, < 0 dark
 };
-
-double Stretched(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed) {
-  return SphereNoise({p.x, p.y * stretch, p.z}, frequency, octaves, seed);
-}
 
 double SmoothStep01(double t) {
   t = std::clamp(t, 0.0, 1.0);
@@ -73,7 +67,8 @@ platform::BankPtr DoubledFieldToBytes(const std::vector<float>& field, int32_t w
 }
 
 platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantStyle& style) {
-  if (width < 2 || width % 2 != 0) return nullptr;
+  // Made at half the width and doubled: the half map needs an even width too.
+  if (width < 4 || width % 4 != 0) return nullptr;
   AssetRandom random(style.salt * 0x100000001B3ull + static_cast<uint64_t>(seed));
   // The belts' count and place step through their ranges from seed to seed
   // rather than by chance, so that no two maps of a family put the same
@@ -83,11 +78,11 @@ platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantSt
     return t - std::floor(t);
   };
   const double cycles = style.cycles_min + (style.cycles_max - style.cycles_min) * step(0.5, 0.381966);
-  const double phase = 2 * kStylePi * step(style.phase_start, 0.45);
+  const double phase = 2 * kPi * step(style.phase_start, 0.45);
   const double overtone = cycles * random.Uniform(1.6, 2.4);
-  const double overtone_phase = random.Uniform(0, 2 * kStylePi);
+  const double overtone_phase = random.Uniform(0, 2 * kPi);
   const double overtone_weight = style.overtone * random.Uniform(0.6, 1.0);
-  const double swell_phase = random.Uniform(0, 2 * kStylePi);
+  const double swell_phase = random.Uniform(0, 2 * kPi);
   const double swell_weight = style.swell * random.Uniform(0.5, 1.0);
   // Each pole its own haze: brighter or darker than the belts, by seed.
   const double north_level = style.polar_level * random.Uniform(-1.0, 1.0);
@@ -97,32 +92,32 @@ platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantSt
   for (int32_t i = 0; i < count; ++i) {
     Spot s{};
     s.latitude = random.Uniform(-0.9, 0.9);
-    s.longitude = random.Uniform(0, 2 * kStylePi);
-    s.radius = (i == 0 ? random.Uniform(6.0, 9.0) : random.Uniform(2.0, 4.5)) * kStylePi / 180.0;
+    s.longitude = random.Uniform(0, 2 * kPi);
+    s.radius = (i == 0 ? random.Uniform(6.0, 9.0) : random.Uniform(2.0, 4.5)) * kPi / 180.0;
     s.aspect = random.Uniform(1.3, 2.2);
     s.strength = (random.Uniform() < style.dark_spots ? -1.0 : 1.0) * random.Uniform(0.7, 1.1);
     spots.push_back(s);
   }
   const int32_t noise_seed = seed * 53 + static_cast<int32_t>(style.salt % 97u);
 
-  const SphereGrid grid(std::max(width / 2, 2));
+  const SphereGrid grid(width / 2);
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
     const double latitude = grid.Latitude(y) / 90.0;
     // Meandering band edges: slow waves and finer wiggles.
-    const double s = latitude + style.meander * Stretched(p, 2.0, style.meander_frequency, 2, noise_seed) +
-                     style.wobble * Stretched(p, 4.0, 5.0, 2, noise_seed + 3);
-    double v = std::sin(kStylePi * cycles * s + phase) + overtone_weight * std::sin(kStylePi * overtone * s + overtone_phase) +
-               swell_weight * std::sin(kStylePi * 0.8 * s + swell_phase);
+    const double s = latitude + style.meander * ZonalNoise(p, 2.0, style.meander_frequency, 2, noise_seed) +
+                     style.wobble * ZonalNoise(p, 4.0, 5.0, 2, noise_seed + 3);
+    double v = std::sin(kPi * cycles * s + phase) + overtone_weight * std::sin(kPi * overtone * s + overtone_phase) +
+               swell_weight * std::sin(kPi * 0.8 * s + swell_phase);
     v = std::tanh(style.sharpness * v);
-    v += style.streaks * Stretched(p, 10.0, 3.0, 2, noise_seed + 7);
+    v += style.streaks * ZonalNoise(p, 10.0, 3.0, 2, noise_seed + 7);
     if (style.turbulence > 0) v += style.turbulence * SphereNoise(p, style.turbulence_frequency, 3, noise_seed + 11);
     if (!spots.empty()) {
-      const double lat = grid.Latitude(y) * kStylePi / 180.0;
-      const double lon = (x + 0.5) / grid.Width() * 2 * kStylePi;
+      const double lat = grid.Latitude(y) * kPi / 180.0;
+      const double lon = (x + 0.5) / grid.Width() * 2 * kPi;
       for (const Spot& spot : spots) {
         const double north = lat - spot.latitude;
         if (std::fabs(north) > 3.0 * spot.radius) continue;
-        const double east = std::remainder(lon - spot.longitude, 2 * kStylePi) * std::cos(spot.latitude);
+        const double east = std::remainder(lon - spot.longitude, 2 * kPi) * std::cos(spot.latitude);
         const double d2 = (east * east / (spot.aspect * spot.aspect) + north * north) / (spot.radius * spot.radius);
         if (d2 < 9.0) v += spot.strength * (std::exp(-d2) - 0.3 * std::exp(-std::pow(std::sqrt(d2) - 1.5, 2.0) * 4.0));
       }

@@ -42,14 +42,14 @@ struct GiantFamily {
 platform::BankPtr DoubledFieldToBytes(const std::vector<float>& field, int32_t w, int32_t h);
 
 // The map of the style for one seed (1..5, and 6 for the unnumbered map).
-// Null when width < 2 or odd.
+// Null unless width is a positive multiple of 4.
 platform::BankPtr CreateGiantStyleMap(int32_t width, int32_t seed, const GiantStyle& style);
 
 // The giant families the map data set holds, by file name.
 const std::vector<GiantFamily>& GiantFamilies();
 
 // Venus' cloud deck: chevrons along the equator, polar collars and vortices.
-// Null when width < 2 or odd.
+// Null unless width is a positive multiple of 4.
 platform::BankPtr CreateHazeMap(int32_t width, int32_t seed);
 
 // Every map of these families (the giants' and "haze"), by file name without

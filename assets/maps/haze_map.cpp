@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "asset_math.h"
 #include "asset_random.h"
 #include "giant_styles.h"
 #include "platform/numeric.h"
@@ -13,38 +13,33 @@
 // with collars and a vortex at each pole. Each seed gives its
 // own number of chevrons, their slant and where they lie.
 
-namespace {
-
-constexpr double kHazePi = std::numbers::pi;
-
-}  // namespace
-
 platform::BankPtr CreateHazeMap(int32_t width, int32_t seed) {
-  if (width < 2 || width % 2 != 0) return nullptr;
+  // Made at half the width and doubled: the half map needs an even width too.
+  if (width < 4 || width % 4 != 0) return nullptr;
   AssetRandom random(0x4A2E5000u + static_cast<uint64_t>(seed));
   // The number of chevrons and where they lie step from seed to seed, so
   // that no two maps put the same streaks across the middle of the disc.
   const int32_t arms = 1 + seed % 3;
   const double slant = random.Uniform(2.5, 5.0) * (random.Uniform() < 0.5 ? -1.0 : 1.0);
   const double turn = 0.1 + seed * 0.45;
-  const double phase = 2 * kHazePi * (turn - std::floor(turn));
+  const double phase = 2 * kPi * (turn - std::floor(turn));
   // A whole number of finer chevrons per broad one, so that they close up
   // round the planet without a seam at the date line.
   const double fine = std::round(random.Uniform(2.5, 4.0));
-  const double fine_phase = random.Uniform(0, 2 * kHazePi);
+  const double fine_phase = random.Uniform(0, 2 * kPi);
   const double collar = random.Uniform(55.0, 70.0);
   const double tilt = random.Uniform(-8.0, 8.0);  // degrees the pattern's equator lies off the true one
   const int32_t noise_seed = seed * 41 + 17;
-  const SphereGrid grid(std::max(width / 2, 2));
+  const SphereGrid grid(width / 2);
   const std::vector<float> field = FillField(grid, [&](const SpherePoint& p, int32_t x, int32_t y) {
-    const double longitude = (x + 0.5) / grid.Width() * 2 * kHazePi;
+    const double longitude = (x + 0.5) / grid.Width() * 2 * kPi;
     const double latitude = grid.Latitude(y) + tilt * std::sin(longitude);
-    const double a = std::fabs(latitude) * kHazePi / 180.0;
+    const double a = std::fabs(latitude) * kPi / 180.0;
     const double warp = 0.35 * SphereNoise(p, 2.5, 3, noise_seed);
     // Broad dark chevrons, and finer ones between them.
     const double chevrons = std::sin(arms * longitude + slant * a + phase + 2.0 * warp) +
                             0.45 * std::sin(fine * (arms * longitude + slant * a) + fine_phase + 3.0 * warp);
-    const double streaks = SphereNoise({p.x, p.y * 6.0, p.z}, 4.0, 3, noise_seed + 5);
+    const double streaks = ZonalNoise(p, 6.0, 4.0, 3, noise_seed + 5);
     const double collars = std::exp(-std::pow((std::fabs(latitude) - collar) / 6.0, 2.0));
     const double vortex = std::exp(-std::pow((90.0 - std::fabs(latitude)) / 12.0, 2.0));
     // Toward the poles the chevrons fade into the collar and the vortex.

@@ -39,7 +39,7 @@ platform::BankPtr CreateLaneMap(int32_t width, int32_t seed) {
     const Lane& lane = lanes[static_cast<size_t>(hit.index)];
     double v = lane.shade + 0.12 * SphereNoise(p, 8.0, 3, noiseSeed + 3);
     if (lane.bright) {
-      const double along = p.x * lane.across.x + p.y * lane.across.y + p.z * lane.across.z;
+      const double along = Dot(p, lane.across);
       const double phase = lane.frequency * along + 2.0 * SphereNoise(p, 5.0, 2, noiseSeed + 5);
       const double depth = std::clamp(0.5 + SphereNoise(p, 6.0, 2, noiseSeed + 7) * 2.0, 0.0, 1.0);
       const double wave = std::sin(phase);

@@ -56,18 +56,12 @@ std::vector<MapJob> Jobs() {
     jobs.push_back({"climate" + std::to_string(n), [n] { return CreateClimateMap(kWidth, n); }});
     jobs.push_back({"cities" + std::to_string(n), [n] { return CreateCitiesMap(kWidth, n); }});
   }
-  // The gas giants' and the battle station's base maps, in the same
-  // pattern as plate and rock.
-  const std::pair<const char*, platform::BankPtr (*)(int32_t, int32_t)> families[] = {
+  // The gas giants', the battle station's and the rocky and icy bodies'
+  // base maps, in the same pattern as plate and rock.
+  std::vector<std::pair<const char*, platform::BankPtr (*)(int32_t, int32_t)>> families = {
       {"bands", CreateBandMap}, {"swirls", CreateSwirlMap}, {"hull", CreateHullMap}};
+  for (const auto& body : BodyMapFamilies()) families.push_back(body);
   for (const auto& [family, create] : families) {
-    for (int32_t n = 1; n <= 6; ++n) {
-      const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
-      jobs.push_back({name, [make = create, n] { return make(kWidth, n); }});
-    }
-  }
-  // The rocky and icy bodies' own families, in the same pattern.
-  for (const auto& [family, create] : BodyMapFamilies()) {
     for (int32_t n = 1; n <= 6; ++n) {
       const std::string name = std::string(family) + (n <= 5 ? std::to_string(n) : "");
       jobs.push_back({name, [make = create, n] { return make(kWidth, n); }});

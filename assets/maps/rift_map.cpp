@@ -26,8 +26,6 @@ SpherePoint Normalised(const SpherePoint& p) {
   return l > 1e-9 ? SpherePoint{p.x / l, p.y / l, p.z / l} : SpherePoint{0, 1, 0};
 }
 
-double Dot(const SpherePoint& a, const SpherePoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
 // A trough with a lip either side, `off` and `width` in the same units.
 double Fracture(double off, double width) {
   const double a = off / width;

@@ -18,6 +18,8 @@ double ChordDistance(const SpherePoint& a, const SpherePoint& b) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+double Dot(const SpherePoint& a, const SpherePoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
 SphereBins::SphereBins(int32_t cells) : cells_(std::max(cells, 1)) {
   bins_.resize(static_cast<size_t>(cells_) * static_cast<size_t>(cells_) * static_cast<size_t>(cells_));
 }
@@ -54,16 +56,7 @@ SphereCells::SphereCells(AssetRandom& random, int32_t count) : bins_(16) {
 
 SphereCells::Hit SphereCells::Nearest(const SpherePoint& p) const {
   Hit hit;
-  const auto consider = [&](int32_t k) {
-    const double d = ChordDistance(p, sites_[static_cast<size_t>(k)]);
-    if (d < hit.first) {
-      hit.second = hit.first;
-      hit.first = d;
-      hit.index = k;
-    } else if (d < hit.second) {
-      hit.second = d;
-    }
-  };
+  const auto consider = [&](int32_t k) { hit.Offer(ChordDistance(p, sites_[static_cast<size_t>(k)]), k); };
   const std::vector<int32_t>& near = bins_.Near(p);
   if (near.size() >= 2) {
     for (const int32_t k : near) consider(k);

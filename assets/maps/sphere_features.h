@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "asset_random.h"
+#include "nearest_two.h"
 #include "sphere_grid.h"
 
 // A uniformly random point of the unit sphere.
@@ -17,12 +18,16 @@ SpherePoint RandomSpherePoint(AssetRandom& random);
 // (about the angle in radians for near points).
 double ChordDistance(const SpherePoint& a, const SpherePoint& b);
 
+// The dot product of two points taken as vectors.
+double Dot(const SpherePoint& a, const SpherePoint& b);
+
 // Items with a centre and a reach (chord distance) on the unit sphere,
 // binned by a cube grid over -1..1: Near gives the indices of every item
 // whose reach may cover the point, and no others far from it.
 class SphereBins {
  public:
-  explicit SphereBins(int32_t cells = 24);
+  // cells per axis of the cube grid
+  explicit SphereBins(int32_t cells);
   void Add(const SpherePoint& centre, double reach, int32_t index);
   const std::vector<int32_t>& Near(const SpherePoint& p) const;
 
@@ -37,12 +42,8 @@ class SphereBins {
 class SphereCells {
  public:
   SphereCells(AssetRandom& random, int32_t count);
-  struct Hit {
-    double first = 9.0, second = 9.0;  // chord distances
-    int32_t index = 0;
-  };
+  using Hit = NearestTwo;  // chord distances
   Hit Nearest(const SpherePoint& p) const;
-  const SpherePoint& Site(int32_t index) const { return sites_[static_cast<size_t>(index)]; }
   int32_t Count() const { return static_cast<int32_t>(sites_.size()); }
 
  private:

@@ -41,6 +41,10 @@ double SphereNoise(const SpherePoint& p, double frequency, int32_t octaves, int3
   return weight > 0 ? total / weight : 0.0;
 }
 
+double ZonalNoise(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed) {
+  return SphereNoise({p.x, p.y * stretch, p.z}, frequency, octaves, seed);
+}
+
 std::vector<float> FillField(const SphereGrid& grid,
                              const std::function<float(const SpherePoint& p, int32_t x, int32_t y)>& value) {
   const int32_t width = grid.Width();

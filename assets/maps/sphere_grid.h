@@ -43,6 +43,10 @@ class SphereGrid {
 // line up.
 double SphereNoise(const SpherePoint& p, double frequency, int32_t octaves, int32_t seed);
 
+// SphereNoise with cells `stretch` times shorter north-south than east-west:
+// the streaks of a fast zonal wind.
+double ZonalNoise(const SpherePoint& p, double stretch, double frequency, int32_t octaves, int32_t seed);
+
 // A float field over the grid's cells, filled row by row on the generator's
 // threads with value(point, x, y).
 std::vector<float> FillField(const SphereGrid& grid,

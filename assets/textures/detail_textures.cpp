@@ -13,6 +13,7 @@
 #include "texture_jobs.h"
 #include "texture_noise.h"
 #include "asset_random.h"
+#include "nearest_two.h"
 
 namespace {
 
@@ -163,10 +164,7 @@ class Cells {
       for (int i = 0; i < n; ++i) points_.push_back({(i + random.Uniform(0.1, 0.9)) / n, (j + random.Uniform(0.1, 0.9)) / n});
     }
   }
-  struct Hit {
-    double first = 9.0, second = 9.0;
-    int index = 0;
-  };
+  using Hit = NearestTwo;
   Hit Nearest(double x, double y) const {
     Hit hit;
     const int ci = std::min(n_ - 1, platform::TruncToInt(x * n_)), cj = std::min(n_ - 1, platform::TruncToInt(y * n_));
@@ -176,14 +174,7 @@ class Cells {
         const int k = j * n_ + i;
         const double dx = WrapDelta(x, points_[static_cast<size_t>(k)][0]);
         const double dy = WrapDelta(y, points_[static_cast<size_t>(k)][1]);
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d < hit.first) {
-          hit.second = hit.first;
-          hit.first = d;
-          hit.index = k;
-        } else if (d < hit.second) {
-          hit.second = d;
-        }
+        hit.Offer(std::sqrt(dx * dx + dy * dy), k);
       }
     }
     return hit;

@@ -17,7 +17,6 @@
 
 namespace {
 
-
 struct MaskShape {
   double wrap;      // light reaching past the terminator, in units of L
   double gamma;     // < 1 brightens the day side faster
