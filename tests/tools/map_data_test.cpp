@@ -212,10 +212,13 @@ TEST(MapFamilies, SameBytesOnAnyThreadCountAndNullForBadArguments) {
   }
   for (const GiantFamily& giant : GiantFamilies()) {
     all.push_back([&giant] { return CreateGiantStyleMap(256, 2, giant.style); });
-    EXPECT_EQ(CreateGiantStyleMap(1, 1, giant.style), nullptr) << giant.name;
+    // Made at half width and doubled: only a multiple of 4 gives a whole map.
+    for (const int32_t width : {1, 2, 6, 258}) {
+      EXPECT_EQ(CreateGiantStyleMap(width, 1, giant.style), nullptr) << giant.name << " " << width;
+    }
   }
   all.push_back([] { return CreateHazeMap(256, 4); });
-  EXPECT_EQ(CreateHazeMap(1, 1), nullptr);
+  for (const int32_t width : {1, 2, 6, 258}) EXPECT_EQ(CreateHazeMap(width, 1), nullptr) << width;
   for (const auto& make : all) {
     SetGeneratorThreads(1);
     const platform::BankPtr serial = make();
