@@ -224,31 +224,33 @@ TEST(ByteMap, MissingOrEmptyMapFileBecomesZerosWithOneLogLine) {
 // the map goes on as before (zeros, or the short file read cyclically). A
 // FIFO is refused at once, never waited on.
 TEST(ByteMap, DamagedMapFilesAreSaidOnceOnStandardError) {
+  // Paths of its own: a line is said once per process, and other tests of
+  // this suite name missing maps of their own.
   gentest::ScratchDir dir;
-  gentest::WriteBytes("maps/512/empty.raw", {});
-  gentest::WriteBytes("maps/512/short.raw", {5, 6});
-  gentest::WriteBytes("maps/512/whole.raw", std::vector<uint8_t>(8, 1));
-  ASSERT_EQ(::mkfifo("maps/512/pipe.raw", 0600), 0);
+  gentest::WriteBytes("maps/8/empty.raw", {});
+  gentest::WriteBytes("maps/8/short.raw", {5, 6});
+  gentest::WriteBytes("maps/8/whole.raw", std::vector<uint8_t>(8, 1));
+  ASSERT_EQ(::mkfifo("maps/8/pipe.raw", 0600), 0);
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 2; ++i) {
     for (const char* name : {"nothing", "empty", "short", "pipe", "whole"}) {
-      const std::string path = std::string("maps/512/") + name + ".raw";
+      const std::string path = std::string("maps/8/") + name + ".raw";
       ASSERT_TRUE(LoadMapOrZero(path, 8));
       ASSERT_TRUE(ReloadMapOrZero(std::make_shared<Bank>(8), path, 8));
     }
   }
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "ERROR: Cannot read maps/512/nothing.raw: No such file or directory\n"
-            "ERROR: Cannot read maps/512/empty.raw: empty file\n"
-            "ERROR: Cannot read maps/512/short.raw: only 2 of 8 bytes\n"
-            "ERROR: Cannot read maps/512/pipe.raw: not a regular file\n");
-  const BankPtr pipe = ReloadMapOrZero(std::make_shared<Bank>(8), "maps/512/pipe.raw", 8);
+            "ERROR: Cannot read maps/8/nothing.raw: No such file or directory\n"
+            "ERROR: Cannot read maps/8/empty.raw: empty file\n"
+            "ERROR: Cannot read maps/8/short.raw: only 2 of 8 bytes\n"
+            "ERROR: Cannot read maps/8/pipe.raw: not a regular file\n");
+  const BankPtr pipe = ReloadMapOrZero(std::make_shared<Bank>(8), "maps/8/pipe.raw", 8);
   EXPECT_EQ(std::vector<uint8_t>(pipe->Data(), pipe->Data() + pipe->Size()), std::vector<uint8_t>(8, 0));
   // A FIFO ends the count of base maps like a gap.
-  gentest::WriteBytes("maps/512/rock1.raw", {0});
-  ASSERT_EQ(::mkfifo("maps/512/rock2.raw", 0600), 0);
-  gentest::WriteBytes("maps/512/rock3.raw", {0});
-  EXPECT_EQ(CountBaseMaps("rock", 512), 1);
+  gentest::WriteBytes("maps/8/rock1.raw", {0});
+  ASSERT_EQ(::mkfifo("maps/8/rock2.raw", 0600), 0);
+  gentest::WriteBytes("maps/8/rock3.raw", {0});
+  EXPECT_EQ(CountBaseMaps("rock", 8), 1);
 }
 
 // Reloading gives what loading gives; the old bank is reused only when
