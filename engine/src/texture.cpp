@@ -54,11 +54,15 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
 // bare file name for the run (the planet loads its clouds twice per update
 // and again on every update); one that is there but cannot be read or
 // decoded is named with its folder and the reason, once per file and reason.
-void SayMissing(const std::string& path) {
-  platform::ReportErrorOnce("ERROR: Cannot find texture: " + path.substr(path.find_last_of("/\\") + 1));
+// Both also go to the debug log, every time.
+void SayMissing(const std::string& bare) {
+  const std::string line = "ERROR: Cannot find texture: " + bare;
+  platform::DebugLog(line);
+  platform::ReportErrorOnce(line);
 }
 
 void SayUnreadable(const std::string& path, const std::string& why) {
+  platform::DebugLog("ERROR: Cannot load texture: " + path);
   platform::ReportErrorOnce("ERROR: Cannot read " + path + ": " + why);
 }
 
@@ -135,7 +139,6 @@ TTexturePtr TTexture::LoadAnimTexture(const std::string& file, int flags, int fr
   std::string why;
   const TPreparedImagePtr image = TImageCache::Shared().Prepared(name, abs, FilterFlagsOf(name, flags), &why);
   if (!image) {
-    platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayUnreadable(name, why);
     return nullptr;
   }
@@ -197,7 +200,6 @@ TTexturePtr TTexture::LoadCubeMapTexture(const std::string& file, int flags, TTe
   std::string why;
   const TPreparedImagePtr image = TImageCache::Shared().Prepared(name, texture->file_abs, texture->flags, &why);
   if (!image) {
-    platform::DebugLog("ERROR: Cannot load texture: " + name);
     SayUnreadable(name, why);
     return nullptr;
   }
@@ -249,8 +251,7 @@ int TTexture::BackBufferToTex(int level, int frame) {
 
 int TTexture::FileFind(std::string& file) {
   if (FileFindQuiet(file)) return 1;
-  platform::DebugLog("ERROR: Cannot find texture: " + file);
-  SayMissing(file);
+  SayMissing(file);  // FileFindQuiet has cut it to its bare name
   return 0;
 }
 

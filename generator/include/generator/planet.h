@@ -37,9 +37,10 @@ class TPlanet {
   // numbers become empty. update = 1 then calls Update(0). Returns 0.
   int32_t LoadPreset(const std::string& name, int32_t update);
 
-  // Generate, Update and FastUpdate (and so LoadPreset with update) throw
-  // std::logic_error, before doing anything, when Scene is null: a program
-  // that draws and forgot to set it fails at its start.
+  // Generate, Update and FastUpdate throw std::logic_error, before doing
+  // anything, when Scene is null (LoadPreset with update throws from its
+  // Update, the preset read already): a program that draws and forgot to
+  // set it fails at its start.
 
   // Loads "Default", then has the Scene build its objects once. Returns 0.
   int32_t Generate();
