@@ -120,6 +120,8 @@ int RunOrbiscape() {
                               gui::kWindowTitleBar | gui::kWindowResizable | gui::kWindowMenu | gui::kWindowStatus);
   if (!shell.MainWindow) return Fail(shell, "cannot open the main window");
   shell.MainWindow->Maximize();
+  // What went wrong before the window stood (the preset names' file).
+  shell.ShowKeptStatus();
 
   // 7. The splitter: preset pane on the left, canvas pane on the right.
   shell.MainSplitter = gui::Splitter::Create(*shell.MainWindow, 0, 0, shell.MainWindow->ClientWidth(),

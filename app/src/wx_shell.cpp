@@ -23,7 +23,17 @@ void TWxShell::SelectPresetItem(int index) {
 }
 
 void TWxShell::SetStatusText(const std::string& text) {
-  if (MainWindow) MainWindow->SetStatusText(text);
+  if (MainWindow) {
+    MainWindow->SetStatusText(text);
+  } else {
+    kept_status_ = text;
+  }
+}
+
+void TWxShell::ShowKeptStatus() {
+  if (!MainWindow || kept_status_.empty()) return;
+  MainWindow->SetStatusText(kept_status_);
+  kept_status_.clear();
 }
 
 void TWxShell::ShowAbout(const std::string& text) { gui::GuiApp::Notify(text); }

@@ -37,7 +37,13 @@ class TWxShell : public TAppShell {
 
   void SetToolbarItemPressed(int item, bool pressed) override;
   void SelectPresetItem(int index) override;
+  // Before the main window stands, keeps the text (the last one given) for
+  // ShowKeptStatus: a fault met at start-up, such as a damaged presets file,
+  // still reaches the status bar.
   void SetStatusText(const std::string& text) override;
+  // Shows the text kept before the main window stood, if any; nothing
+  // without a main window.
+  void ShowKeptStatus();
   void ShowAbout(const std::string& text) override;
 
   int WindowClientWidth() const override;
@@ -66,4 +72,5 @@ class TWxShell : public TAppShell {
   // Hot keys of the toolbar name it as their source even when it could not
   // be made.
   char missing_toolbar_ = 0;
+  std::string kept_status_;
 };

@@ -1,0 +1,41 @@
+// The main program's shell over the real toolkit: a fault said before the
+// main window stands (a damaged presets file is read first) still reaches
+// the status bar once the window is there.
+
+#include <gtest/gtest.h>
+
+#include "app/wx_shell.h"
+#include "gl_required.h"
+#include "platform/gui/gui_app.h"
+
+namespace gui = platform::gui;
+
+namespace {
+
+class ToolkitEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { gui::GuiApp::Stop(); }
+};
+const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment());
+
+TEST(WxShell, AStatusSaidBeforeTheWindowStandsShowsOnceItDoes) {
+  std::string why;
+  if (!gui::GuiApp::Start(&why)) SKIP_OR_FAIL_WITHOUT_GL() << "no GUI toolkit here: " << why;
+  TWxShell shell;
+  shell.SetStatusText("ERROR: Cannot read config/presets.ini: not a text file, using the built-in defaults");
+  shell.ShowKeptStatus();  // no window yet: nothing to show it in
+  shell.MainWindow = gui::MainWindow::Create("Shell test", 40, 40, 320, 200, gui::kWindowTitleBar | gui::kWindowStatus);
+  ASSERT_NE(shell.MainWindow, nullptr);
+  EXPECT_EQ(shell.MainWindow->StatusText(), "");
+  shell.ShowKeptStatus();
+  EXPECT_EQ(shell.MainWindow->StatusText(),
+            "ERROR: Cannot read config/presets.ini: not a text file, using the built-in defaults");
+  // Shown once: a later status is not covered by the kept one.
+  shell.SetStatusText("Saved 7 maps to output/");
+  shell.ShowKeptStatus();
+  EXPECT_EQ(shell.MainWindow->StatusText(), "Saved 7 maps to output/");
+  shell.MainWindow.reset();
+  gui::GuiApp::ProcessPending();
+}
+
+}  // namespace
