@@ -6,17 +6,12 @@
 
 #include "app/wx_shell.h"
 #include "gl_required.h"
+#include "gui_toolkit.h"
 #include "platform/gui/gui_app.h"
 
 namespace gui = platform::gui;
 
 namespace {
-
-class ToolkitEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { gui::GuiApp::Stop(); }
-};
-const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment());
 
 TEST(WxShell, AStatusSaidBeforeTheWindowStandsShowsOnceItDoes) {
   std::string why;

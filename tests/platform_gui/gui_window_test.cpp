@@ -9,6 +9,7 @@
 #include <wx/toplevel.h>
 
 #include "gl_required.h"
+#include "gui_toolkit.h"
 #include "platform/draw2d.h"
 #include "platform/gui/gl_canvas.h"
 #include "platform/gui/gui_app.h"
@@ -25,13 +26,6 @@
 namespace gui = platform::gui;
 
 namespace {
-
-// The toolkit starts once per process and stops at its end.
-class ToolkitEnvironment : public ::testing::Environment {
- public:
-  void TearDown() override { gui::GuiApp::Stop(); }
-};
-const auto* const kToolkit = ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment());
 
 class GuiWindowTest : public ::testing::Test {
  protected:
