@@ -6,6 +6,7 @@
 #include "engine/hardware_info.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
+#include "platform/files.h"
 #include "platform/gl_context.h"
 #include "platform/graphics_window.h"
 
@@ -102,7 +103,8 @@ void InitEngine() {
 
 void TGlobal::ReportError(const std::string& message) {
   last_error = message;
-  std::cerr << "Brevix: " << message << std::endl;
+  // The user knows the program, not the engine under it.
+  std::cerr << platform::ExecutableName() << ": " << message << std::endl;
 }
 
 int TGlobal::Graphics3D(int w, int h, int d, int m, int r, int flags) {

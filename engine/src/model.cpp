@@ -752,7 +752,7 @@ bool Loader::ReadKeys() {
   return true;
 }
 
-void Report(const std::string& message) { std::cerr << "Brevix: " << message << std::endl; }
+void Report(const std::string& message) { std::cerr << platform::ExecutableName() << ": " << message << std::endl; }
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "generator/text_helpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/clock.h"
 #include "platform/numeric.h"
@@ -26,11 +28,25 @@ int32_t SplitString(const std::string& text, const std::string& delimiter) {
 }
 
 std::string FormatFloat(float value, int32_t digits) {
+  // Text such as "PolarCaps=-1e40" reaches here as an infinity.
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0.0f ? "-inf" : "inf";
   // Flooring a negative value would borrow one from the whole part
   // (-60.0000038 gives -61 and .99): write the sign, then the magnitude.
   if (value < 0.0f) {
     std::string text = FormatFloat(-value, digits);
     text.insert(text.begin(), '-');
+    return text;
+  }
+  const float floor = std::floor(value);
+  if (floor >= 2147483648.0f) {
+    // Beyond an int's range a float has no fraction (its spacing is 256 or
+    // more): its own digits, and a fraction of zeros.
+    char whole[64];
+    std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(floor));
+    std::string text = whole;
+    text.push_back('.');
+    text.append(static_cast<size_t>(std::max<int32_t>(digits, 1)), '0');
     return text;
   }
   const int32_t whole = platform::FloorToInt(value);

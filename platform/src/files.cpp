@@ -140,6 +140,13 @@ std::string ExecutableDir() {
   return exe.parent_path().string();
 }
 
+std::string ExecutableName() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && exe.has_filename()) return exe.filename().string();
+  return program_invocation_short_name;
+}
+
 bool ChangeToExecutableDir() { return ChangeDir(ExecutableDir()); }
 
 }  // namespace platform

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "generator/ini.h"
 #include "generator/planet_name.h"
 #include "generator/text_helpers.h"
+#include "platform/text.h"
 #include "test_support.h"
 
 namespace {
@@ -133,6 +135,28 @@ TEST(FormatFloat, WritesANegativeValueAsItsSignAndItsMagnitude) {
       {-0.001f, 2, "-0.00"},  // the sign stays on a magnitude that cuts to 0
       {-3.0f, 0, "-3.0"},
       {-0.0f, 2, "0.00"},  // not below zero: as before
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
+}
+
+TEST(FormatFloat, AValueBeyondAnIntOrNotFinitePrintsAsItself) {
+  struct Case {
+    float value;
+    int digits;
+    const char* text;
+  } const cases[] = {
+      {-2147483648.0f, 2, "-2147483648.00"},  // the magnitude 2^31 is one past an int
+      {2147483648.0f, 2, "2147483648.00"},
+      {2147483520.0f, 2, "2147483520.00"},  // the last float below 2^31: as before
+      {1e10f, 2, "10000000000.00"},
+      {-1e10f, 1, "-10000000000.0"},
+      {3.40282347e38f, 0, "340282346638528859811704183484516925440.0"},
+      {std::numeric_limits<float>::infinity(), 2, "inf"},
+      {-std::numeric_limits<float>::infinity(), 2, "-inf"},
+      {std::numeric_limits<float>::quiet_NaN(), 2, "nan"},
+      {-std::numeric_limits<float>::quiet_NaN(), 1, "nan"},
+      // A preset's "PolarCaps=-1e40" is read as a float infinity, times 100.
+      {platform::TextToFloat("-1e40") * 100.0f, 2, "-inf"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
 }

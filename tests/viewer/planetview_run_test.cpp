@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -342,6 +344,22 @@ TEST_F(PlanetviewRun, AFifoInPlaceOfATextureCountsAsMissing) {
   const size_t first = log.find(line);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said twice\n" << log;
+}
+
+// Without a display the program ends at once, and the user reads its own
+// name on the message, not the engine's.
+TEST(PlanetviewStart, WithoutADisplayItSaysWhyUnderItsOwnName) {
+  const fs::path log = fs::temp_directory_path() / ("orbiscape_planetview_nodisplay_" + std::to_string(::getpid()));
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(ORBISCAPE_BIN_DIR) +
+                              "/planetview' >'" + log.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream in(log);
+  const std::string said{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  fs::remove(log);
+  ASSERT_TRUE(WIFEXITED(status)) << said;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+  EXPECT_EQ(said.rfind("planetview: cannot open a 1024 x 600 graphics window: ", 0), 0u) << said;
+  EXPECT_EQ(said.find("Brevix"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ class TGlobal {
   // 16 for a depth of 0 in modes 0 and 1; a non-zero depth takes over the
   // screen), pacing flips at `rate`, with buffer flags (-1: back, depth and
   // accumulation buffers, 42), then GraphicsInit. Returns 0; -1 with a
-  // message on standard error and in last_error when the window cannot
-  // open or the set-up fails.
+  // message on standard error (signed with the program's name) and in
+  // last_error when the window cannot open or the set-up fails.
   static int Graphics3D(int width, int height, int depth, int mode, int rate, int flags);
   // Chooses the accumulation passes: 0 off (pass count kept), 1 or 2 two
   // passes, 3 4 5 6 8 9 12 16 that many; any other value off with 0 passes.

@@ -22,7 +22,9 @@ int32_t SplitString(const std::string& text, const std::string& delimiter);
 // Int(Floor(value)) + "." + the first `digits` fraction digits, cut, not
 // rounded ("12.05" for 12.05 and 2). A negative value gives "-" and the
 // text of its magnitude ("-60.00" for -60.0000038 and 2; "-0.00" for
-// -0.001).
+// -0.001). A whole part beyond an int's range prints its own digits
+// ("-2147483648.00", "10000000000.00"); infinities and NaN print as "inf",
+// "-inf" and "nan".
 std::string FormatFloat(float value, int32_t digits);
 
 // Writes label + " [" + (now - start) + "ms]" to the stream (start 0 counts

@@ -58,6 +58,10 @@ bool ChangeDir(const std::string& path);
 
 // The folder that holds the running executable; "" when unknown.
 std::string ExecutableDir();
+// The running executable's file name ("planetview"), with which a program
+// signs the messages its user reads; the name it was started under when
+// the file cannot be found.
+std::string ExecutableName();
 // Makes the executable's folder the current directory, as every program
 // does at start-up. False when it could not be determined or entered.
 bool ChangeToExecutableDir();
