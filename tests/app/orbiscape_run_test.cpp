@@ -231,6 +231,34 @@ class OrbiscapeRun : public ::testing::Test {
 
   void Key(const char* key) { ASSERT_TRUE(run_.SendKey(window_, key)) << "xdotool key " << key; }
 
+  // Keys typed as on the keyboard (xdotool through the server's test
+  // extension): they go where the server sends them, to an open menu while
+  // it holds the keyboard, where Key's go to the window itself.
+  void Type(const char* keys) { ASSERT_TRUE(run_.Xdotool(std::string("key ") + keys)) << "xdotool key " << keys; }
+
+  // The height of the window's open menu; 0 when none is open.
+  int MenuHeight() {
+    int height = 0;
+    return x_.OpenMenu(window_, &height) != 0 ? height : 0;
+  }
+
+  // Opens the File menu as a user does, with a click on its title at the
+  // left end of the menu bar: nothing in it is highlighted. With `presets`,
+  // Right then moves on to the Presets menu, much taller with its 24 items.
+  void OpenMenu(bool presets) {
+    ASSERT_TRUE(run_.Xdotool("mousemove --window " + std::to_string(window_) + " 20 12 click 1"));
+    int file = 0;
+    ASSERT_TRUE(WaitFor([&] { return (file = MenuHeight()) > 0; }, std::chrono::seconds(60))) << "no File menu\n"
+                                                                                                 << Log();
+    if (!presets) return;
+    ASSERT_NO_FATAL_FAILURE(Type("Right"));
+    ASSERT_TRUE(WaitFor([&] { return MenuHeight() > 4 * file; }, std::chrono::seconds(60))) << "no Presets menu";
+  }
+
+  void WaitForMenuClosed(const char* why) {
+    ASSERT_TRUE(WaitFor([&] { return MenuHeight() == 0; }, std::chrono::seconds(60))) << why << "\n" << Log();
+  }
+
   // Files of output/ whose names end in `suffix` and contain `part`.
   std::vector<fs::path> Outputs(const std::string& part, const std::string& suffix) {
     std::vector<fs::path> found;
@@ -391,6 +419,50 @@ TEST_F(OrbiscapeRun, KeysPressedWhileItIsBusyAreAllCarriedOut) {
   ASSERT_NO_FATAL_FAILURE(Key("space i q"));
   EXPECT_TRUE(WaitFor([&] { return WhiteText() < 100 && !MinimapShown(); }, std::chrono::seconds(120)))
       << "overlay " << WhiteText() << ", minimap " << MinimapShown();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
+TEST_F(OrbiscapeRun, KeysGoToAnOpenMenuAndTheHotKeysActAgainOnceItIsClosed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  // Esc closes the File menu, and the program goes on.
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the File menu"));
+
+  // E and SPACE in the Presets menu export nothing and make no new planet,
+  // RETURN in the File menu takes no screenshot; GTK's menu bar takes the
+  // first SPACE or RETURN in a menu with nothing highlighted to highlight
+  // its first item, and Esc closes the menu.
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(true));
+  ASSERT_NO_FATAL_FAILURE(Type("e space"));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the Presets menu"));
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+  ASSERT_NO_FATAL_FAILURE(Type("Return"));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the File menu"));
+  // Then "4", the hot key of a screenshot size, acts again: its picture,
+  // taken after whatever those keys had queued, is the only file and shows
+  // the start planet (seed 7).
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  ASSERT_NE(WaitForImage("Screenshot_1024x768_", ".png"), nullptr) << Log();
+  EXPECT_EQ(Outputs("_[7]_1024_Temperate_Screenshot_1024x768_", ".png").size(), 1u) << "SPACE acted behind the menu";
+  EXPECT_EQ(Outputs("", "").size(), 1u) << "E or RETURN acted behind the menu";
+
+  // RETURN picks the highlighted item: the second preset.
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(true));
+  ASSERT_NO_FATAL_FAILURE(Type("Down Down Return"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("RETURN did not close the Presets menu"));
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  EXPECT_TRUE(WaitFor([&] { return Outputs("_Arid_Screenshot_1024x768_", ".png").size() == 1; },
+                      std::chrono::seconds(120)))
+      << "no screenshot of the preset picked with RETURN\n"
+      << Log();
+
+  // Esc with no menu open still ends the program.
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 

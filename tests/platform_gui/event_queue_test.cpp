@@ -165,6 +165,7 @@ std::vector<int> ActionsAfterAHold(int hold_ms, int rebuild_ms) {
   gui::HotKeyTable table;
   table.Set(32, 0, {gui::kEventGadgetAction, &toolbar, 0});
   table.Set(gui::kKeyEscape, 0, {gui::kEventMenuAction, &exit_item, 1});
+  const gui::OpenMenus menus;
   gui::HeldKeys held;
   gui::EventQueue queue;
   std::vector<int> presses;  // times at which the server sends a press of SPACE
@@ -174,12 +175,12 @@ std::vector<int> ActionsAfterAHold(int hold_ms, int rebuild_ms) {
   std::vector<int> after_release;
   for (int now = 0;;) {
     while (delivered < presses.size() && presses[delivered] <= now) {
-      gui::PostHotKey(32, 0, false, table, held, queue);
+      gui::PostHotKey(32, 0, false, menus, table, held, queue);
       ++delivered;
     }
     if (!released && now >= hold_ms) {
       held.Release(32);
-      gui::PostHotKey(gui::kKeyEscape, 0, false, table, held, queue);
+      gui::PostHotKey(gui::kKeyEscape, 0, false, menus, table, held, queue);
       released = true;
     }
     queue.Post({gui::kEventTimerTick, &table, 0});

@@ -1,5 +1,6 @@
-// Rules of the GUI layer that need no window: hot-key table, held keys, the
-// toolkit's key and button codes, icon strips and the timer's schedule.
+// Rules of the GUI layer that need no window: hot-key table, held keys, open
+// menus, the toolkit's key and button codes, icon strips and the timer's
+// schedule.
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
@@ -9,6 +10,7 @@
 #include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
 #include "platform/gui/icon_strip.h"
+#include "platform/gui/open_menus.h"
 #include "platform/gui/tick_schedule.h"
 #include "platform/gui/wx_keys.h"
 
@@ -59,34 +61,109 @@ TEST(HotKeyTable, APressPostsItsHotKeyARepeatMergesAndEscGetsIntoAFullQueue) {
   const gui::Event esc{gui::kEventMenuAction, nullptr, 1};
   table.Set(32, 0, space);
   table.Set(gui::kKeyEscape, 0, esc);
+  const gui::OpenMenus menus;
   gui::HeldKeys held;
   gui::EventQueue queue;
-  EXPECT_FALSE(gui::PostHotKey(65, 0, false, table, held, queue)) << "no hot key: the key goes on";
+  EXPECT_FALSE(gui::PostHotKey(65, 0, false, menus, table, held, queue)) << "no hot key: the key goes on";
   EXPECT_TRUE(held.Down(65));
-  EXPECT_FALSE(gui::PostHotKey(32, gui::kModifierShift, false, table, held, queue));
+  EXPECT_FALSE(gui::PostHotKey(32, gui::kModifierShift, false, menus, table, held, queue));
   held.ReleaseAll();
   // Held: one action for any number of presses, also one the toolkit marks.
-  EXPECT_TRUE(gui::PostHotKey(32, 0, false, table, held, queue));
-  for (int i = 0; i < 30; ++i) EXPECT_TRUE(gui::PostHotKey(32, 0, false, table, held, queue));
+  EXPECT_TRUE(gui::PostHotKey(32, 0, false, menus, table, held, queue));
+  for (int i = 0; i < 30; ++i) EXPECT_TRUE(gui::PostHotKey(32, 0, false, menus, table, held, queue));
   EXPECT_EQ(queue.Size(), 1);
   held.Release(32);
-  EXPECT_TRUE(gui::PostHotKey(32, 0, true, table, held, queue));
+  EXPECT_TRUE(gui::PostHotKey(32, 0, true, menus, table, held, queue));
   EXPECT_EQ(queue.Size(), 1);
   // Released and pressed again: a second action.
   held.Release(32);
-  gui::PostHotKey(32, 0, false, table, held, queue);
+  gui::PostHotKey(32, 0, false, menus, table, held, queue);
   EXPECT_EQ(queue.Size(), 2);
 
   for (int i = 2; i < gui::EventQueue::kCapacity; ++i) queue.Post({gui::kEventGadgetPaint, nullptr, i});
   held.Release(32);
-  gui::PostHotKey(32, 0, false, table, held, queue);
+  gui::PostHotKey(32, 0, false, menus, table, held, queue);
   EXPECT_EQ(queue.Size(), gui::EventQueue::kCapacity) << "a full queue drops a new press of SPACE";
-  EXPECT_TRUE(gui::PostHotKey(gui::kKeyEscape, 0, false, table, held, queue));
+  EXPECT_TRUE(gui::PostHotKey(gui::kKeyEscape, 0, false, menus, table, held, queue));
   EXPECT_EQ(queue.Size(), gui::EventQueue::kCapacity + 1) << "but never Esc";
   gui::Event last;
   while (queue.Poll(&last)) {
   }
   EXPECT_EQ(last, esc);
+}
+
+TEST(OpenMenus, StaysOpenUntilEveryOpenedMenuHasClosed) {
+  const int file = 0, submenu = 0, presets = 0, other = 0;
+  enum Act { kOpen, kClose, kCloseAll };
+  struct Step {
+    Act act;
+    const void* menu;
+    bool open_after;
+  };
+  const Step steps[] = {
+      {kOpen, &file, true},
+      {kOpen, &file, true},  // reported twice, closed once
+      {kOpen, &submenu, true},
+      {kClose, &file, true},  // the submenu's own close may come later
+      {kClose, &other, true},
+      {kClose, &submenu, false},
+      {kClose, &submenu, false},
+      {kOpen, &presets, true},
+      {kClose, nullptr, false},  // an unnamed close ends them all
+      {kOpen, nullptr, true},
+      {kClose, nullptr, false},
+      {kOpen, &file, true},
+      {kOpen, &presets, true},
+      {kCloseAll, nullptr, false},
+  };
+  gui::OpenMenus menus;
+  EXPECT_FALSE(menus.Any());
+  int n = 0;
+  for (const Step& step : steps) {
+    if (step.act == kOpen) menus.Opened(step.menu);
+    if (step.act == kClose) menus.Closed(step.menu);
+    if (step.act == kCloseAll) menus.CloseAll();
+    EXPECT_EQ(menus.Any(), step.open_after) << "step " << n;
+    ++n;
+  }
+}
+
+TEST(HotKeyTable, WhileAMenuIsOpenKeysGoToItAndHotKeysActAgainOnceItCloses) {
+  const int toolbar = 0, file = 0;
+  struct Key {
+    int code;
+    gui::Event event;
+  };
+  const Key keys[] = {
+      {gui::kKeyEscape, {gui::kEventMenuAction, &file, 1}},  // Exit
+      {13, {gui::kEventGadgetAction, &toolbar, 3}},          // RETURN: screenshot
+      {69, {gui::kEventGadgetAction, &toolbar, 2}},          // E: export
+      {32, {gui::kEventGadgetAction, &toolbar, 0}},          // SPACE: new planet
+      {52, {gui::kEventMenuAction, &file, 3}},               // 4: screenshot size
+  };
+  gui::HotKeyTable table;
+  for (const Key& key : keys) table.Set(key.code, 0, key.event);
+  gui::OpenMenus menus;
+  gui::HeldKeys held;
+  gui::EventQueue queue;
+
+  menus.Opened(&file);
+  for (const Key& key : keys) {
+    EXPECT_FALSE(gui::PostHotKey(key.code, 0, false, menus, table, held, queue)) << key.code << " goes to the menu";
+    EXPECT_FALSE(held.Down(key.code)) << key.code << ": its release goes to the menu too";
+  }
+  EXPECT_EQ(queue.Size(), 0) << "not even Esc acts behind the menu";
+
+  // Closed by a pick or by Esc alike: each key acts again, in order.
+  menus.Closed(&file);
+  for (const Key& key : keys) {
+    EXPECT_TRUE(gui::PostHotKey(key.code, 0, false, menus, table, held, queue)) << key.code;
+  }
+  for (const Key& key : keys) {
+    gui::Event e;
+    ASSERT_TRUE(queue.Poll(&e));
+    EXPECT_EQ(e, key.event) << key.code;
+  }
 }
 
 TEST(HotKeyTable, TheProcessTableWorksBeforeTheToolkitRuns) {

@@ -166,6 +166,57 @@ TEST_F(GuiWindowTest, MenuItemsPostTheirTagAndRegisterTheirHotKeys) {
   gui::GuiApp::HotKeys().Remove(27, 0);
 }
 
+TEST_F(GuiWindowTest, KeysGoToAnOpenMenuAndHotKeysActAgainOnceItCloses) {
+  const gui::MenuPtr file = gui::Menu::Create("File", 0, window_->WindowMenu());
+  const gui::MenuPtr exit = gui::Menu::Create("Exit", 1, file, gui::kKeyEscape, 0);
+  const int toolbar = 0;
+  gui::GuiApp::SetHotKeyEvent('E', 0, {gui::kEventGadgetAction, &toolbar, 2});
+  window_->UpdateMenuBar();
+  auto* frame = static_cast<wxFrame*>(window_->NativeWindow());
+  wxMenu* native = frame->GetMenuBar()->GetMenu(0);
+  // What the toolkit reports as a menu opens and closes.
+  const auto report = [&](wxEventType type) {
+    wxMenuEvent event(type, 0, native);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+  };
+  // A press and release as the window's key hook sees it: true when the
+  // key went no further.
+  const auto press = [&](int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.SetEventObject(frame);
+    const bool handled = frame->GetEventHandler()->ProcessEvent(key);
+    gui::GuiApp::Keys().ReleaseAll();
+    return handled;
+  };
+  const gui::Event exit_event{gui::kEventMenuAction, exit->Source(), 1};
+  const gui::Event export_event{gui::kEventGadgetAction, &toolbar, 2};
+
+  gui::GuiApp::Queue().Clear();
+  report(wxEVT_MENU_OPEN);
+  EXPECT_FALSE(press(WXK_ESCAPE)) << "Esc goes on to the menu";
+  EXPECT_FALSE(press('E'));
+  EXPECT_EQ(gui::GuiApp::Queue().Size(), 0);
+  report(wxEVT_MENU_CLOSE);
+  EXPECT_TRUE(press('E'));
+  EXPECT_TRUE(press(WXK_ESCAPE));
+  gui::Event e;
+  ASSERT_TRUE(gui::GuiApp::Queue().Poll(&e));
+  EXPECT_EQ(e, export_event);
+  ASSERT_TRUE(gui::GuiApp::Queue().Poll(&e));
+  EXPECT_EQ(e, exit_event);
+
+  // A menu bar built anew while a menu was open leaves no menu open.
+  report(wxEVT_MENU_OPEN);
+  window_->UpdateMenuBar();
+  EXPECT_TRUE(press('E'));
+  ASSERT_TRUE(gui::GuiApp::Queue().Poll(&e));
+  EXPECT_EQ(e, export_event);
+  gui::GuiApp::HotKeys().Remove('E', 0);
+  gui::GuiApp::HotKeys().Remove(gui::kKeyEscape, 0);
+}
+
 TEST_F(GuiWindowTest, ResizingTheWindowMovesEdgeFollowersAndReportsTheSize) {
   auto panel = gui::Panel::Create(*window_, 0, 0, window_->ClientWidth(), window_->ClientHeight());
   ASSERT_NE(panel, nullptr);

@@ -1,8 +1,8 @@
 #pragma once
 // A program under test seen from the X server: its top-level window (found
-// by process id and title), the OpenGL canvas inside it, their pixels, and
-// the window manager's close request. Include after GoogleTest: Xlib's
-// macros (None, Bool, Status) would clash with it.
+// by process id and title), the OpenGL canvas inside it, their pixels, its
+// open menu, and the window manager's close request. Include after
+// GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -103,6 +103,31 @@ class ProgramWindow {
     return pixels;
   }
 
+  // The shown popup menu of the window `owner` (a menu of its menu bar):
+  // a top-level window marked as a menu that names `owner` as its parent;
+  // 0 when no menu is open. Its height goes to *height.
+  Window OpenMenu(Window owner, int* height) {
+    const Atom type_atom = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", True);
+    const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", True);
+    const Atom dropdown = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", True);
+    if (type_atom == None) return 0;
+    Window found = 0;
+    Quietly([&] {
+      for (Window w : Children(DefaultRootWindow(display_))) {
+        XWindowAttributes a;
+        Window parent = 0;
+        if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable) continue;
+        if (!XGetTransientForHint(display_, w, &parent) || parent != owner) continue;
+        const Atom type = AtomOf(w, type_atom);
+        if (type != None && (type == popup || type == dropdown)) {
+          found = w;
+          *height = a.height;
+        }
+      }
+    });
+    return found;
+  }
+
   // What the window manager's close button sends.
   void RequestClose(Window window) {
     XEvent event{};
@@ -158,6 +183,21 @@ class ProgramWindow {
       XFree(data);
     }
     return pid;
+  }
+
+  Atom AtomOf(Window w, Atom property) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    Atom value = None;
+    if (XGetWindowProperty(display_, w, property, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data) ==
+            Success &&
+        data) {
+      if (items == 1) value = static_cast<Atom>(*reinterpret_cast<unsigned long*>(data));
+      XFree(data);
+    }
+    return value;
   }
 
   static unsigned long Channel(unsigned long pixel, unsigned long mask) {

@@ -2,8 +2,11 @@
 
 namespace platform::gui {
 
-bool PostHotKey(int key, int modifiers, bool marked_repeat, const HotKeyTable& table, HeldKeys& held,
-                EventQueue& queue) {
+bool PostHotKey(int key, int modifiers, bool marked_repeat, const OpenMenus& menus, const HotKeyTable& table,
+                HeldKeys& held, EventQueue& queue) {
+  // The menu holds the keyboard; its releases are not seen, so its presses
+  // are not noted either.
+  if (menus.Any()) return false;
   // Every press is noted, so that the key's next one tells a repeat.
   const bool repeat = held.Press(key) || marked_repeat;
   const Event* hot = key != 0 ? table.Find(key, modifiers) : nullptr;

@@ -83,10 +83,24 @@ MainWindow::MainWindow(wxFrame* frame, int style)
       event.Skip();
     }
   });
-  frame->Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+  // While a menu of the bar is open with nothing in it highlighted (opened
+  // with the mouse), GTK still passes the keys through this hook; they are
+  // the menu's. GTK hides a menu however it closes (a pick, Esc, a click
+  // elsewhere) and the toolkit reports each hide.
+  std::shared_ptr<OpenMenus> menus = open_menus_;
+  frame->Bind(wxEVT_MENU_OPEN, [menus](wxMenuEvent& event) {
+    menus->Opened(event.GetMenu());
+    event.Skip();
+  });
+  frame->Bind(wxEVT_MENU_CLOSE, [menus](wxMenuEvent& event) {
+    menus->Closed(event.GetMenu());
+    event.Skip();
+  });
+  frame->Bind(wxEVT_CHAR_HOOK, [menus](wxKeyEvent& event) {
     const int key = VirtualKeyFromWx(event.GetKeyCode(), event.GetRawKeyCode());
     const int modifiers = ModifiersFromWx(event.ShiftDown(), event.ControlDown(), event.AltDown());
-    if (PostHotKey(key, modifiers, event.IsAutoRepeat(), GuiApp::HotKeys(), GuiApp::Keys(), GuiApp::Queue())) {
+    if (PostHotKey(key, modifiers, event.IsAutoRepeat(), *menus, GuiApp::HotKeys(), GuiApp::Keys(),
+                   GuiApp::Queue())) {
       return;  // a hot key goes no further
     }
     event.Skip();
@@ -136,6 +150,7 @@ void MainWindow::UpdateMenuBar() {
   wxMenuBar* bar = frame_->GetMenuBar();
   while (bar->GetMenuCount() > 0) delete bar->Remove(0);
   menu_ids_->entries.clear();
+  open_menus_->CloseAll();  // a menu deleted while open reports no close
   for (const MenuPtr& top : menu_->Items()) {
     auto* menu = new wxMenu();
     AppendItems(menu, *top, menu_ids_->entries);

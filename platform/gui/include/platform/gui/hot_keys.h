@@ -9,6 +9,7 @@
 
 #include "platform/gui/event_queue.h"
 #include "platform/gui/held_keys.h"
+#include "platform/gui/open_menus.h"
 
 namespace platform::gui {
 
@@ -29,8 +30,11 @@ class HotKeyTable;
 // repeated, is an auto-repeat: it merges into its waiting event
 // (Posting::kRepeat). A new press of Esc, the key that gets a user out, is
 // never dropped (Posting::kKept); any other press is queued in its turn.
-bool PostHotKey(int key, int modifiers, bool marked_repeat, const HotKeyTable& table, HeldKeys& held,
-                EventQueue& queue);
+// While one of the window's `menus` is open the key is the menu's (Esc
+// closes it, Return picks the highlighted item): nothing is posted or
+// noted, and the result is false, so that the key goes on to the menu.
+bool PostHotKey(int key, int modifiers, bool marked_repeat, const OpenMenus& menus, const HotKeyTable& table,
+                HeldKeys& held, EventQueue& queue);
 
 class HotKeyTable {
  public:

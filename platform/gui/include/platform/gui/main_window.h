@@ -6,13 +6,17 @@
 // the program handles it), window move, and window close when the user
 // asks to close it - the window then stays open: the program decides.
 // Key presses anywhere in the window are looked up in the hot-key table
-// (GuiApp) first; a hot key posts its event and goes no further.
+// (GuiApp) first; a hot key posts its event and goes no further. While one
+// of the window's menus is open, keys go to the menu instead (Esc closes
+// it, Return picks the highlighted item) and no hot key acts; they act
+// again once it is closed, however it closed.
 
 #include <memory>
 #include <string>
 
 #include "platform/gui/gadget.h"
 #include "platform/gui/menu.h"
+#include "platform/gui/open_menus.h"
 
 class wxFrame;
 
@@ -61,6 +65,7 @@ class MainWindow : public Gadget {
   MenuPtr menu_ = Menu::CreateRoot();
   class MenuIds;
   std::shared_ptr<MenuIds> menu_ids_;
+  std::shared_ptr<OpenMenus> open_menus_ = std::make_shared<OpenMenus>();
 };
 
 }  // namespace platform::gui
