@@ -49,11 +49,16 @@ TEST(ReadMemory, AFailedAllocationWhileReadingIsAReasonNotAnEnd) {
     const uint64_t now = AddressSpace();
     const rlimit limit{now + (uint64_t{32} << 20), now + (uint64_t{32} << 20)};
     if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-    std::string report, why;
-    report += platform::Bank::Load(bank, &why) ? "read" : why;
-    why.clear();
-    report += "|";
-    report += platform::LoadPixmap(image, &why) ? "read" : why;
+    std::string report;
+    try {
+      std::string why;
+      report += platform::Bank::Load(bank, &why) ? "read" : why;
+      why.clear();
+      report += "|";
+      report += platform::LoadPixmap(image, &why) ? "read" : why;
+    } catch (...) {
+      ::_exit(6);  // never back into the test runner's hands
+    }
     const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 4);
   }
@@ -65,8 +70,9 @@ TEST(ReadMemory, AFailedAllocationWhileReadingIsAReasonNotAnEnd) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                              : "exit status " + std::to_string(WEXITSTATUS(status)));
+      << (WIFSIGNALED(status)          ? "ended by signal " + std::to_string(WTERMSIG(status))
+          : WEXITSTATUS(status) == 6 ? std::string("a read threw")
+                                       : "exit status " + std::to_string(WEXITSTATUS(status)));
   EXPECT_EQ(report, "not enough memory|not enough memory");
   fs::remove_all(dir);
 }

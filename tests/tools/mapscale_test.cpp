@@ -238,7 +238,12 @@ ScaleRun ScaleAsUser(const fs::path& tools) {
     ::close(fds[0]);
     if (::chdir(tools.c_str()) != 0) ::_exit(5);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    const ScaleRun run = Scale("./../maps/");
+    ScaleRun run;
+    try {
+      run = Scale("./../maps/");
+    } catch (...) {
+      ::_exit(6);  // never back into the test runner's hands
+    }
     const std::string report = std::to_string(run.status) + '\x1f' + run.out + '\x1f' + run.err;
     const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
     ::_exit(sent ? 0 : 4);
