@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -539,7 +540,8 @@ TEST(PixmapIoTest, FailuresSayWhy) {
 // size was reserved and std::bad_alloc ended the program. Sparse files:
 // no disk space.
 TEST(PixmapIoTest, AHugeImageFileIsRefusedFromItsSizeWithItsFormatsBound) {
-  const std::string dir = "/tmp/orbiscape_huge_image_" + std::to_string(::getpid());
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("orbiscape_huge_image_" + std::to_string(::getpid()))).string();
   ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
   const std::string png_sig = "\x89PNG\r\n\x1a\n", jpeg_sig = "\xFF\xD8\xFF\xE0";
   const uint64_t huge = uint64_t{200} << 30, mib = uint64_t{1} << 20;
