@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <exception>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 #include "engine/texture.h"
@@ -104,7 +105,7 @@ DecodedPtr Decode(const std::string& path, int flags, const TImageCache::Stamper
   const platform::FileStamp stamp = stamper(path, nullptr);
   const int64_t read_ns = NowNs();
   std::vector<uint8_t> bytes;
-  if (stamp.size < 0 || !platform::ReadFileBytes(path, &bytes)) return nullptr;
+  if (stamp.size < 0 || !platform::ReadImageFileBytes(path, &bytes)) return nullptr;
   auto d = std::make_shared<Decoded>();
   d->read = DecodeBytes(stamp, read_ns, bytes);
   if (!d->read.decoded) return nullptr;
@@ -202,6 +203,18 @@ int64_t TImageCache::Budget() const { return state_->budget; }
 
 TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::string& key, int flags,
                                         std::string* why) {
+  try {
+    return PreparedOrThrow(path, key, flags, why);
+  } catch (const std::bad_alloc&) {
+    // Whatever was kept of the file may be half made: it is read anew.
+    state_->files.erase(key);
+    if (why) *why = "not enough memory";
+    return nullptr;
+  }
+}
+
+TPreparedImagePtr TImageCache::PreparedOrThrow(const std::string& path, const std::string& key, int flags,
+                                               std::string* why) {
   State& s = *state_;
   if (auto p = s.pending.find(key); p != s.pending.end()) {
     const DecodedPtr d = p->second.get();  // waits for the worker
@@ -230,7 +243,7 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
     bool same = it->second.read.stamp == stamp;
     if (same && Racy(it->second.read)) {
       read_ns = NowNs();
-      have_bytes = platform::ReadFileBytes(path, &bytes);
+      have_bytes = platform::ReadImageFileBytes(path, &bytes);
       same = have_bytes && Hash(bytes) == it->second.read.hash;
       if (same) it->second.read.read_ns = read_ns;
     }
@@ -242,7 +255,7 @@ TPreparedImagePtr TImageCache::Prepared(const std::string& path, const std::stri
   if (it == s.files.end()) {
     if (!have_bytes) {
       read_ns = NowNs();
-      if (!platform::ReadFileBytes(path, &bytes, why)) return nullptr;
+      if (!platform::ReadImageFileBytes(path, &bytes, why)) return nullptr;
     }
     ++s.decodes;
     FileEntry entry;

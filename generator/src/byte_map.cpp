@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -279,10 +280,16 @@ void SayIfShort(const std::string& path, size_t have, size_t size) {
 }  // namespace
 
 BankPtr LoadMapOrZero(const std::string& path, size_t size) {
+  // One byte beyond the level's map tells a longer file, whose first bytes
+  // are the map; nothing past them is read.
   std::string why;
-  BankPtr bank = LoadRawBank(path, 0, &why);
+  BankPtr bank = Bank::LoadHead(path, size == SIZE_MAX ? size : size + 1, &why);
   if (bank && bank->Size() > 0) {
-    SayIfShort(path, bank->Size(), size);
+    if (bank->Size() > size) {
+      bank->Resize(size);
+    } else {
+      SayIfShort(path, bank->Size(), size);
+    }
     return bank;
   }
   platform::DebugLog("Map file missing or empty, using zeros: " + path);
@@ -297,16 +304,20 @@ BankPtr ReloadMapOrZero(BankPtr reuse, const std::string& path, size_t size) {
     if (std::FILE* f = platform::OpenRegularFileStream(path, &why)) {
       struct stat info {};
       const long long length = fstat(fileno(f), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+      // What the result holds: the whole of a file up to the level's size,
+      // the first `size` bytes of a longer one.
+      const size_t want = reuse->Size();
+      const auto held = std::min<unsigned long long>(static_cast<unsigned long long>(std::max(length, 0LL)), size);
       bool read = false;
-      if (length > 0 && static_cast<unsigned long long>(length) == reuse->Size()) {
-        // The whole file and nothing more (it may have grown meanwhile).
+      if (length > 0 && want > 0 && held == want) {
+        // A file read whole must end there (it may have grown meanwhile).
         uint8_t extra = 0;
-        read = std::fread(reuse->Data(), 1, reuse->Size(), f) == reuse->Size() &&
-               std::fread(&extra, 1, 1, f) == 0 && !std::ferror(f);
+        read = std::fread(reuse->Data(), 1, want, f) == want &&
+               (want == size || std::fread(&extra, 1, 1, f) == 0) && !std::ferror(f);
       }
       std::fclose(f);
       if (read) {
-        SayIfShort(path, reuse->Size(), size);
+        SayIfShort(path, want, size);
         return reuse;
       }
       // An empty file gives zeros below; any other goes the usual way.

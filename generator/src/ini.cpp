@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <set>
 #include <vector>
 
@@ -53,23 +54,39 @@ std::string ConfigFault(const std::vector<uint8_t>& bytes) {
   return "";
 }
 
+// The INI text of the file, or "" with `why` set to the reason when it
+// cannot be read or made.
+std::string ReadIniText(const std::string& path, std::string* why, bool check) {
+  try {
+    std::vector<uint8_t> bytes;
+    if (!platform::ReadFileBytes(path, &bytes, why, kMaxIniFileBytes)) {
+      if (why->empty()) *why = "cannot be read";
+      return "";
+    }
+    if (check) {
+      *why = ConfigFault(bytes);
+      if (!why->empty()) return "";
+    }
+    return IniText(bytes);
+  } catch (const std::bad_alloc&) {
+    *why = "not enough memory";
+    return "";
+  }
+}
+
 }  // namespace
 
 std::string ReadTextFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (!platform::ReadFileBytes(path, &bytes)) return "";
-  return IniText(bytes);
+  std::string why;
+  return ReadIniText(path, &why, false);
 }
 
 std::string ReadConfigFile(const std::string& path) {
   // Only a regular file is read (a folder or a pipe in its place would read
   // as empty or never end), and only one that holds sections as text.
-  std::vector<uint8_t> bytes;
   std::string why;
-  if (platform::ReadFileBytes(path, &bytes, &why)) {
-    why = ConfigFault(bytes);
-    if (why.empty()) return IniText(bytes);
-  }
+  std::string text = ReadIniText(path, &why, true);
+  if (why.empty()) return text;
   static std::mutex mutex;
   static std::set<std::string> said;
   std::lock_guard<std::mutex> lock(mutex);

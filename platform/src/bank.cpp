@@ -1,6 +1,7 @@
 #include "platform/bank.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/atomic_file.h"
 #include "platform/files.h"
@@ -46,10 +47,26 @@ void Bank::PokeFloat(size_t offset, float value) {
   PokeInt(offset, bits);
 }
 
-BankPtr Bank::Load(const std::string& path, std::string* why) {
-  auto bank = std::make_shared<Bank>();
-  if (!ReadFileBytes(path, &bank->bytes_, why)) return nullptr;
-  return bank;
+BankPtr Bank::Load(const std::string& path, std::string* why, uint64_t max_size) {
+  try {
+    auto bank = std::make_shared<Bank>();
+    if (!ReadFileBytes(path, &bank->bytes_, why, max_size)) return nullptr;
+    return bank;
+  } catch (const std::bad_alloc&) {
+    if (why) *why = "not enough memory";
+    return nullptr;
+  }
+}
+
+BankPtr Bank::LoadHead(const std::string& path, size_t count, std::string* why) {
+  try {
+    auto bank = std::make_shared<Bank>();
+    if (!ReadFileHead(path, count, &bank->bytes_, why)) return nullptr;
+    return bank;
+  } catch (const std::bad_alloc&) {
+    if (why) *why = "not enough memory";
+    return nullptr;
+  }
 }
 
 bool Bank::Save(const std::string& path, std::string* error) const {

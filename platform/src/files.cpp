@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace platform {
@@ -83,29 +86,90 @@ std::string SystemMessage(int error) {
   return ::strerror_r(error, buffer, sizeof buffer);  // the GNU form: returns the text
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+namespace {
+
+// Appends at most `limit` bytes from `fd` to `bytes`, growing it as they
+// come (at most `expected` bytes are taken at once: the size the file
+// gives, which a file that shrinks or grows may belie). False with `why`
+// set on a read error or when memory runs out.
+bool ReadUpTo(int fd, uint64_t limit, uint64_t expected, std::vector<uint8_t>* bytes, std::string* why) {
+  try {
+    bytes->reserve(static_cast<size_t>(std::min(expected, limit)));
+    uint8_t chunk[65536];
+    while (bytes->size() < limit) {
+      const uint64_t want = std::min<uint64_t>(sizeof chunk, limit - bytes->size());
+      const ssize_t n = ::read(fd, chunk, static_cast<size_t>(want));
+      if (n > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + n);
+      } else if (n == 0) {
+        break;
+      } else if (errno != EINTR) {
+        if (why) *why = SystemMessage(errno);
+        bytes->clear();
+        return false;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    if (why) *why = "not enough memory";
+    std::vector<uint8_t>().swap(*bytes);
+    return false;
+  }
+  return true;
+}
+
+// What remains of the file from the descriptor's position, by its size; 0
+// when that cannot be told (the reads then find out).
+uint64_t Remaining(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || st.st_size <= 0) return 0;
+  const off_t pos = ::lseek(fd, 0, SEEK_CUR);
+  return pos >= 0 && pos < st.st_size ? static_cast<uint64_t>(st.st_size - pos) : 0;
+}
+
+}  // namespace
+
+std::string ByteCountText(uint64_t bytes) {
+  constexpr uint64_t kKiB = 1024, kMiB = kKiB * 1024;
+  if (bytes >= kMiB && bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  if (bytes >= kKiB && bytes % kKiB == 0) return std::to_string(bytes / kKiB) + " KiB";
+  return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+bool ReadOpenFileBytes(int fd, std::vector<uint8_t>* bytes, std::string* why, uint64_t max_size) {
+  bytes->clear();
+  const uint64_t expected = Remaining(fd);
+  const std::string larger = "larger than " + ByteCountText(max_size);
+  if (expected > max_size) {
+    if (why) *why = larger;
+    return false;
+  }
+  // One byte more than allowed tells a file that grew past the bound.
+  const uint64_t limit = max_size == UINT64_MAX ? max_size : max_size + 1;
+  if (!ReadUpTo(fd, limit, expected, bytes, why)) return false;
+  if (bytes->size() > max_size) {
+    if (why) *why = larger;
+    std::vector<uint8_t>().swap(*bytes);
+    return false;
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why, uint64_t max_size) {
   bytes->clear();
   const int fd = OpenRegularFile(path, why);
   if (fd < 0) return false;
-  // Room for the file at once: no regrowth and recopying on the way.
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) bytes->reserve(static_cast<size_t>(st.st_size));
-  uint8_t chunk[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n > 0) {
-      bytes->insert(bytes->end(), chunk, chunk + n);
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      if (why) *why = SystemMessage(errno);
-      bytes->clear();
-      ::close(fd);
-      return false;
-    }
-  }
+  const bool read = ReadOpenFileBytes(fd, bytes, why, max_size);
   ::close(fd);
-  return true;
+  return read;
+}
+
+bool ReadFileHead(const std::string& path, size_t count, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) return false;
+  const bool read = ReadUpTo(fd, count, Remaining(fd), bytes, why);
+  ::close(fd);
+  return read;
 }
 
 bool CreateDir(const std::string& path) {

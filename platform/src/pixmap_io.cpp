@@ -5,10 +5,14 @@
 // destructible locals, so a longjmp never skips a C++ destructor; everything
 // with a destructor lives in the caller.
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
@@ -27,6 +31,51 @@ namespace {
 // OpenGL implementations offer); a larger claim is refused before any pixel
 // memory is taken.
 constexpr uint32_t kMaxSide = 16384;
+
+// The formats the loaders read, told by their first bytes.
+enum class ImageKind { kNone, kPng, kJpeg, kBmp };
+
+// Enough of a file's start to tell its format.
+constexpr size_t kSignatureBytes = 8;
+
+ImageKind KindOf(const uint8_t* data, size_t size) {
+  static const uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return ImageKind::kPng;
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return ImageKind::kJpeg;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return ImageKind::kBmp;
+  return ImageKind::kNone;
+}
+
+const char* KindName(ImageKind kind) {
+  return kind == ImageKind::kPng ? "PNG" : kind == ImageKind::kJpeg ? "JPEG" : "BMP";
+}
+
+// The largest file of a format that is read, from the largest image the
+// loaders take (kMaxSide on each side), so that a huge file in an image's
+// place is refused before its bytes are read:
+// - PNG: 16-bit RGBA stored without compression is 16384 rows of 1 + 16384
+//   x 8 bytes, 2 GiB and 16 KiB; deflate's stored blocks add 5 bytes per
+//   64 KiB, the chunks 12 bytes each (0.15 % at libpng's 8 KiB), interlacing
+//   a filter byte per row of each pass. An eighth more, 2304 MiB, leaves
+//   room for those and for text and colour-profile chunks.
+// - JPEG: no useful worst case (a coefficient's code may take up to 26 bits
+//   for its 8, and every 0xFF byte gets a stuffed 0), but noise at quality
+//   100 without subsampling codes to 1.4 times its 3 bytes a pixel; three
+//   times 16384 x 16384 x 3, again 2304 MiB, is more than twice that.
+//   (CMYK, 4 bytes a pixel, is not read.)
+// - BMP (uncompressed only): 32 bits a pixel, 1 GiB, plus headers, palette
+//   and bit masks, all within 1 MiB more.
+uint64_t MaxFileBytes(ImageKind kind) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  constexpr uint64_t kPixels = uint64_t{kMaxSide} * kMaxSide;
+  switch (kind) {
+    case ImageKind::kPng: return kPixels * 8 + kPixels * 8 / 8;
+    case ImageKind::kJpeg: return kPixels * 3 * 3;
+    case ImageKind::kBmp: return kPixels * 4 + kMiB;
+    case ImageKind::kNone: break;
+  }
+  return kSignatureBytes;
+}
 
 void SetWhy(std::string* why, const std::string& text) {
   if (why) *why = text;
@@ -427,18 +476,57 @@ PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size, std::string* wh
     SetWhy(why, "empty file");
     return nullptr;
   }
-  static const uint8_t kPngMagic[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (size >= 8 && std::memcmp(data, kPngMagic, 8) == 0) return LoadPng(data, size, why);
-  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-    return LoadJpeg(data, size, why);
-  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return LoadBmp(data, size, why);
+  try {
+    switch (KindOf(data, size)) {
+      case ImageKind::kPng: return LoadPng(data, size, why);
+      case ImageKind::kJpeg: return LoadJpeg(data, size, why);
+      case ImageKind::kBmp: return LoadBmp(data, size, why);
+      case ImageKind::kNone: break;
+    }
+  } catch (const std::bad_alloc&) {
+    SetWhy(why, "not enough memory");
+    return nullptr;
+  }
   SetWhy(why, "not a PNG, JPEG or BMP image");
   return nullptr;
 }
 
+bool ReadImageFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why) {
+  bytes->clear();
+  const int fd = OpenRegularFile(path, why);
+  if (fd < 0) return false;
+  // The signature tells the format, and so the bound; a file of no known
+  // format needs no more than its signature to be refused.
+  uint8_t head[kSignatureBytes];
+  ssize_t got;
+  do {
+    got = ::pread(fd, head, sizeof head, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    SetWhy(why, SystemMessage(errno));
+    ::close(fd);
+    return false;
+  }
+  const ImageKind kind = KindOf(head, static_cast<size_t>(got));
+  const uint64_t limit = kind == ImageKind::kNone ? sizeof head : MaxFileBytes(kind);
+  struct stat st {};
+  bool read = false;
+  if (kind != ImageKind::kNone && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > limit) {
+    SetWhy(why, "larger than " + ByteCountText(limit) + ", more than a " + KindName(kind) + " image of " +
+                    std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) + " pixels needs");
+  } else if (kind == ImageKind::kNone) {
+    bytes->assign(head, head + got);
+    read = true;
+  } else {
+    read = ReadOpenFileBytes(fd, bytes, why, limit);
+  }
+  ::close(fd);
+  return read;
+}
+
 PixmapPtr LoadPixmap(const std::string& path, std::string* why) {
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(path, &bytes, why)) return nullptr;
+  if (!ReadImageFileBytes(path, &bytes, why)) return nullptr;
   return LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
 }
 

@@ -88,7 +88,8 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   // The toolbar's icon image cut short, the menu's gone, the climate map of
-  // level 1024 cut to 1000 bytes, and a FIFO in the glow image's place.
+  // level 1024 cut to 1000 bytes, a FIFO in the glow image's place, and a
+  // PNG of 200 GB (sparse: no disk space) in place of the first clouds.
   void DamageDataFiles() {
     const fs::path icons = OwnFolder("icons", {"toolbar.png", "menu.png"});
     std::ifstream in(fs::path(ORBISCAPE_BIN_DIR) / "icons/toolbar.png", std::ios::binary);
@@ -99,9 +100,12 @@ class OrbiscapeRun : public ::testing::Test {
     const fs::path maps = OwnFolder("maps/1024", {"climate1.raw"});
     fs::copy_file(fs::path(ORBISCAPE_BIN_DIR) / "maps/1024/climate1.raw", maps / "climate1.raw");
     fs::resize_file(maps / "climate1.raw", 1000);
-    OwnFolder("textures", {"other"});
+    OwnFolder("textures", {"other", "clouds"});
     const fs::path other = OwnFolder("textures/other", {"glow.png"});
     ASSERT_EQ(::mkfifo((other / "glow.png").c_str(), 0600), 0);
+    const fs::path clouds = OwnFolder("textures/clouds", {"clouds1.png"});
+    { std::ofstream(clouds / "clouds1.png", std::ios::binary) << "\x89PNG\r\n\x1a\n"; }
+    fs::resize_file(clouds / "clouds1.png", uint64_t{200} << 30);
   }
 
   // The program's textures without the milky way's and the star field's
@@ -535,7 +539,7 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
 
 TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
   // Before, the FIFO blocked the program at start for ever and the rest
-  // was silent.
+  // was silent; later the huge cloud image ended it with std::bad_alloc.
   ASSERT_NO_FATAL_FAILURE(DamageDataFiles());
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
@@ -547,7 +551,9 @@ TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
   for (const std::string line : {"ERROR: Cannot read icons/toolbar.png: not a complete PNG image\n",
                                  "ERROR: Cannot read icons/menu.png: No such file or directory\n",
                                  "ERROR: Cannot read maps/1024/climate1.raw: only 1000 of 524288 bytes\n",
-                                 "ERROR: Cannot find texture: glow.png\n"}) {
+                                 "ERROR: Cannot find texture: glow.png\n",
+                                 "ERROR: Cannot read textures/clouds/clouds1.png: larger than 2304 MiB, more than "
+                                 "a PNG image of 16384 x 16384 pixels needs\n"}) {
     const size_t first = log.find(line);
     EXPECT_NE(first, std::string::npos) << line << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -251,6 +252,35 @@ TEST(ByteMap, DamagedMapFilesAreSaidOnceOnStandardError) {
   ASSERT_EQ(::mkfifo("maps/8/rock2.raw", 0600), 0);
   gentest::WriteBytes("maps/8/rock3.raw", {0});
   EXPECT_EQ(CountBaseMaps("rock", 8), 1);
+}
+
+// A map file longer than its level's map is no fault: its first bytes are
+// the map, and nothing beyond one byte more is read, however long it is
+// (a sparse file of 200 GB: before, its size was reserved and
+// std::bad_alloc ended the program).
+TEST(ByteMap, AMapLongerThanItsLevelGivesItsFirstBytesAndIsReadNoFurther) {
+  gentest::ScratchDir dir;
+  std::vector<uint8_t> nine(9);
+  for (size_t i = 0; i < nine.size(); ++i) nine[i] = static_cast<uint8_t>(i + 1);
+  gentest::WriteBytes("maps/8/nine.raw", nine);
+  gentest::WriteBytes("maps/8/huge.raw", nine);
+  std::filesystem::resize_file("maps/8/huge.raw", uint64_t{200} << 30);
+  const std::vector<uint8_t> first(nine.begin(), nine.begin() + 8);
+  ::testing::internal::CaptureStderr();
+  for (const char* path : {"maps/8/nine.raw", "maps/8/huge.raw"}) {
+    SCOPED_TRACE(path);
+    for (const bool reload : {false, true}) {
+      auto old = std::make_shared<Bank>(8);
+      const std::weak_ptr<Bank> old_bank = old;
+      const BankPtr got = reload ? ReloadMapOrZero(std::move(old), path, 8) : LoadMapOrZero(path, 8);
+      ASSERT_TRUE(got);
+      EXPECT_EQ(std::vector<uint8_t>(got->Data(), got->Data() + got->Size()), first);
+      if (reload) {
+        EXPECT_EQ(got, old_bank.lock()) << "read into the old bank";
+      }
+    }
+  }
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 // Reloading gives what loading gives; the old bank is reused only when

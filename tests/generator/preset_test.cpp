@@ -95,6 +95,12 @@ TEST(Presets, MissingFileOrSectionGivesBuiltInDefaults) {
   ExpectBuiltInDefaults(q);
 }
 
+// A sparse file of `size` bytes that starts with `head`.
+void MakeSparse(const std::string& path, const std::string& head, uint64_t size) {
+  gentest::WriteFile(path, head);
+  std::filesystem::resize_file(path, size);
+}
+
 TEST(Presets, AMissingUnreadableOrDamagedPresetFileIsSaidOnceOnStandardError) {
   // Missing, a folder or a pipe in its place (which must not block the
   // reader), random bytes, text without a section: one line each, naming
@@ -117,6 +123,12 @@ TEST(Presets, AMissingUnreadableOrDamagedPresetFileIsSaidOnceOnStandardError) {
       {"random bytes", [&noise] { gentest::WriteFile("config/presets.ini", noise); }, "not a text file"},
       {"no section", [] { gentest::WriteFile("config/presets.ini", "Temperate\r\nClouds=ice1\r\n"); },
        "no [section] in it"},
+      // Refused unread (sparse files: no disk space); before, the 200 GB
+      // file's size was reserved and std::bad_alloc ended the program.
+      {"200 GB", [] { MakeSparse("config/presets.ini", "[Temperate]\r\n", uint64_t{200} << 30); },
+       "larger than 16 MiB"},
+      {"a byte over 16 MiB", [] { MakeSparse("config/presets.ini", "[Temperate]\r\n", (uint64_t{16} << 20) + 1); },
+       "larger than 16 MiB"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <tuple>
 
 #include "platform/bank.h"
 #include "platform/files.h"
@@ -127,5 +128,90 @@ TEST(Files, ReadersRefuseAFifoAtOnceAndSayWhy) {
     EXPECT_EQ(GetFileStamp(path, &why).size, reads ? 3 : -1);
     EXPECT_EQ(why, c.why);
   }
+  fs::remove_all(dir);
+}
+
+namespace {
+
+// A sparse file (no disk space) of `size` bytes that starts with `head`.
+void MakeSparse(const fs::path& path, const std::string& head, uint64_t size) {
+  { std::ofstream(path, std::ios::binary) << head; }
+  fs::resize_file(path, size);
+}
+
+}  // namespace
+
+// A file far larger than any reader can use: refused from its size, with
+// nothing read and no memory taken for it. Before, its whole size was
+// reserved, and std::bad_alloc ended the program.
+TEST(Files, AHugeFileIsRefusedUnreadAndSaysItsBound) {
+  const fs::path dir = fs::temp_directory_path() / ("orbiscape_huge_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string huge = (dir / "huge.raw").string();
+  MakeSparse(huge, "map", uint64_t{200} << 30);
+
+  std::string why;
+  EXPECT_EQ(Bank::Load(huge, &why), nullptr);
+  EXPECT_EQ(why, "larger than 64 MiB");
+  std::vector<uint8_t> bytes{1, 2, 3};
+  why.clear();
+  EXPECT_FALSE(ReadFileBytes(huge, &bytes, &why));
+  EXPECT_EQ(why, "larger than 64 MiB");
+  EXPECT_TRUE(bytes.empty());
+  fs::remove_all(dir);
+}
+
+// Each reader gives its own bound; a file of exactly that size is read
+// whole, one byte more is refused, and a head read stops where it is told.
+TEST(Files, ReadersStopAtTheirBound) {
+  const fs::path dir = fs::temp_directory_path() / ("orbiscape_bound_test_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string file = (dir / "file").string();
+  std::ofstream(file, std::ios::binary) << std::string(1000, 'x');
+  struct Case {
+    uint64_t max_size;
+    std::string why;  // "" when the file is read
+  } cases[] = {
+      {1000, ""},
+      {999, "larger than 999 bytes"},
+      {1, "larger than 1 byte"},
+      {0, "larger than 0 bytes"},
+      {uint64_t{16} << 20, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.max_size);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    EXPECT_EQ(ReadFileBytes(file, &bytes, &why, c.max_size), c.why.empty());
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(bytes.size(), c.why.empty() ? 1000u : 0u);
+    why.clear();
+    const BankPtr bank = Bank::Load(file, &why, c.max_size);
+    EXPECT_EQ(bank != nullptr, c.why.empty());
+    EXPECT_EQ(why, c.why);
+  }
+  EXPECT_EQ(ByteCountText(uint64_t{16} << 20), "16 MiB");
+  EXPECT_EQ(ByteCountText(uint64_t{2304} << 20), "2304 MiB");
+  EXPECT_EQ(ByteCountText(uint64_t{3} << 10), "3 KiB");
+
+  // A head read: all of a shorter file, else just the count (one more than
+  // a map's size tells a longer file), also of a huge one.
+  MakeSparse((dir / "huge").string(), "abc", uint64_t{200} << 30);
+  for (const auto& [name, count, got] : {std::tuple{"file", size_t{2000}, size_t{1000}},
+                                         std::tuple{"file", size_t{10}, size_t{10}},
+                                         std::tuple{"huge", size_t{9}, size_t{9}}}) {
+    SCOPED_TRACE(name);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadFileHead((dir / name).string(), count, &bytes));
+    EXPECT_EQ(bytes.size(), got);
+    const BankPtr bank = Bank::LoadHead((dir / name).string(), count);
+    ASSERT_TRUE(bank);
+    EXPECT_EQ(bank->Size(), got);
+  }
+  std::string why;
+  EXPECT_EQ(Bank::LoadHead((dir / "missing").string(), 5, &why), nullptr);
+  EXPECT_EQ(why, "No such file or directory");
   fs::remove_all(dir);
 }

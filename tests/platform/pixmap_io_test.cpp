@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -529,6 +531,47 @@ TEST(PixmapIoTest, FailuresSayWhy) {
     EXPECT_EQ(why, reason) << path;
   }
   std::remove(fifo.c_str());
+}
+
+
+// A huge file in an image's place is refused from its size, before any of
+// it is read, with the bound of the format its first bytes name; a file
+// that names no format is refused by those bytes alone. Before, its whole
+// size was reserved and std::bad_alloc ended the program. Sparse files:
+// no disk space.
+TEST(PixmapIoTest, AHugeImageFileIsRefusedFromItsSizeWithItsFormatsBound) {
+  const std::string dir =
+      (std::filesystem::temp_directory_path() / ("orbiscape_huge_image_" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+  const std::string png_sig = "\x89PNG\r\n\x1a\n", jpeg_sig = "\xFF\xD8\xFF\xE0";
+  const uint64_t huge = uint64_t{200} << 30, mib = uint64_t{1} << 20;
+  const auto larger = [](const char* bound, const char* format) {
+    return std::string("larger than ") + bound + ", more than a " + format +
+           " image of 16384 x 16384 pixels needs";
+  };
+  struct Case {
+    const char* name;
+    std::string head;
+    uint64_t size;
+    std::string why;
+  } cases[] = {
+      {"PNG of 200 GiB", png_sig, huge, larger("2304 MiB", "PNG")},
+      {"PNG one byte over", png_sig, 2304 * mib + 1, larger("2304 MiB", "PNG")},
+      {"JPEG of 200 GiB", jpeg_sig, huge, larger("2304 MiB", "JPEG")},
+      {"BMP one byte over", "BM", 1025 * mib + 1, larger("1025 MiB", "BMP")},
+      {"no image", "", huge, "not a PNG, JPEG or BMP image"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir + "/image";
+    WriteFile(path, Bytes(c.head.begin(), c.head.end()));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(c.size)), 0);
+    std::string why;
+    EXPECT_FALSE(LoadPixmap(path, &why));
+    EXPECT_EQ(why, c.why);
+    std::remove(path.c_str());
+  }
+  ::rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <sstream>
 
@@ -221,6 +224,94 @@ TEST_F(MapScale, AFifoInTheMapFolderIsSkippedWithoutWaiting) {
   EXPECT_FALSE(fs::exists(folder_.Path() / "1024" / "zz.raw"));
   EXPECT_EQ(fs::file_size(Target(1024)), 1024u * 512u);
   EXPECT_EQ(fs::file_size(Target(512)), 512u * 256u);
+}
+
+// mapscale as an ordinary user (the child drops root's rights: root reads
+// any file) in a tools folder beside maps/, as the program runs: its exit
+// status, output and error output.
+ScaleRun ScaleAsUser(const fs::path& tools) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, "", "no pipe"};
+  const pid_t child = ::fork();
+  if (child < 0) return {-1, "", "no child"};
+  if (child == 0) {
+    ::close(fds[0]);
+    if (::chdir(tools.c_str()) != 0) ::_exit(5);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    ScaleRun run;
+    try {
+      run = Scale("./../maps/");
+    } catch (...) {
+      ::_exit(6);  // never back into the test runner's hands
+    }
+    const std::string report = std::to_string(run.status) + '\x1f' + run.out + '\x1f' + run.err;
+    const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 4);
+  }
+  ::close(fds[1]);
+  std::string report;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
+  ::close(fds[0]);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    return {-1, "", "the child could not run as an ordinary user: " + std::to_string(status)};
+  }
+  const size_t a = report.find('\x1f'), b = report.find('\x1f', a + 1);
+  if (b == std::string::npos) return {-1, "", "no report"};
+  return {std::stoi(report.substr(0, a)), report.substr(a + 1, b - a - 1), report.substr(b + 1)};
+}
+
+// A map that cannot be opened or read is said with the system's reason,
+// the maps beside it are still made and the status is 1 (before, it was
+// skipped without a word, status 0); a folder stays skipped quietly, even
+// one that may not be opened.
+TEST(MapScaleUser, AMapThatCannotBeReadIsSaidAndTheOthersAreMade) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string why;  // "" for an entry skipped quietly
+  } cases[] = {
+      {"a map the user may not read",
+       [](const fs::path& p) {
+         WriteBytes(p, QuadrantMap());
+         fs::permissions(p, fs::perms::none);
+       },
+       "Permission denied"},
+      {"a link to no file", [](const fs::path& p) { fs::create_symlink("nowhere.raw", p); },
+       "No such file or directory"},
+      {"a folder the user may not open",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         fs::permissions(p, fs::perms::none);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path maps = folder.Path() / "maps";
+    fs::create_directories(maps / "2048");
+    fs::create_directories(folder.Path() / "tools");
+    WriteBytes(maps / "2048" / "quad.raw", QuadrantMap());
+    c.make(maps / "2048" / "bad.raw");
+    // Open to the ordinary user: the targets' folders are made and written.
+    fs::permissions(maps, fs::perms::all);
+
+    const ScaleRun run = ScaleAsUser(folder.Path() / "tools");
+    EXPECT_EQ(run.status, c.why.empty() ? 0 : 1) << run.err;
+    EXPECT_EQ(run.err, c.why.empty() ? "" : "ERROR: Cannot read ./../maps/2048/bad.raw: " + c.why + "\n");
+    EXPECT_NE(run.out.find("Processing bad.raw\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Created ./../maps/1024/quad.raw\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Created ./../maps/512/quad.raw\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("Created ./../maps/1024/bad.raw"), std::string::npos) << run.out;
+    EXPECT_EQ(CountWrongCells(ReadBytes(maps / "1024" / "quad.raw"), 1024), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(maps / "1024" / "bad.raw")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(maps / "512" / "bad.raw")));
+    // So that an ordinary user's run of the test can remove it.
+    std::error_code ignored;
+    fs::permissions(maps / "2048" / "bad.raw", fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
 }
 
 // The built program from a tools folder beside maps/, run from elsewhere:

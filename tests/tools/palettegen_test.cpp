@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <sstream>
@@ -98,9 +99,12 @@ const std::vector<std::string> kSixteenLines = {
     "Palette9=53,96,159,8",    "Palette10=60,108,147,9",  "Palette11=66,120,135,10", "Palette12=73,132,123,11",
     "Palette13=80,144,111,12", "Palette14=86,156,99,13",  "Palette15=93,168,87,14", "Palette16=100,180,75,15"};
 
+// What stands at planet.png.
+enum class Entry { kFile, kNone, kFolder, kFifo };
+
 struct PaletteCase {
   const char* name;
-  bool fileExists;
+  Entry entry;
   Bytes file;
   std::vector<std::string> lines;  // empty: no output at all
   std::string error;               // the error line after "ERROR: ", "" for none
@@ -128,23 +132,41 @@ std::vector<PaletteCase> Cases() {
   brokenType[5] = 0;
   const Bytes brokenBeforePalette = IndexedPng(kFour, {brokenType});
 
+  // Random bytes: no PNG at all, whatever chunk types they may hold.
+  Bytes noise(4096);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(x >> 24);
+  }
+  const std::string notPngImage = "Cannot read %planet.png: not a PNG image";
+
+  const Entry file = Entry::kFile;
   return {
-      {"sixteen colours", true, IndexedPng(Gradient(16)), kSixteenLines, ""},
-      {"four colours: lines for four only", true, IndexedPng(kFour), kFourLines, ""},
-      {"twenty colours: the first sixteen", true, IndexedPng(Gradient(20)), kSixteenLines, ""},
-      {"PLTE inside a text chunk first", true, IndexedPng(kFour, {decoy}), kFourLines, ""},
-      {"truncated palette: whole colours only", true, truncated, {kFourLines[0], kFourLines[1]}, ""},
-      {"truecolour without palette", true, truecolour, {}, noPalette},
-      {"not a PNG", true, notPng, {}, noPalette},
-      {"palette of no bytes", true, Png({Header(4, 4, 3), Chunk("PLTE", {}), ImageData(4, Bytes(16, 0))}), {},
+      {"sixteen colours", file, IndexedPng(Gradient(16)), kSixteenLines, ""},
+      {"four colours: lines for four only", file, IndexedPng(kFour), kFourLines, ""},
+      {"twenty colours: the first sixteen", file, IndexedPng(Gradient(20)), kSixteenLines, ""},
+      {"PLTE inside a text chunk first", file, IndexedPng(kFour, {decoy}), kFourLines, ""},
+      {"truncated palette: whole colours only", file, truncated, {kFourLines[0], kFourLines[1]}, ""},
+      {"truecolour without palette", file, truecolour, {}, noPalette},
+      {"palette of no bytes", file, Png({Header(4, 4, 3), Chunk("PLTE", {}), ImageData(4, Bytes(16, 0))}), {},
        noPalette},
-      {"palette of one byte", true, Png({Header(4, 4, 3), Chunk("PLTE", {7}), ImageData(4, Bytes(16, 0))}), {},
+      {"palette of one byte", file, Png({Header(4, 4, 3), Chunk("PLTE", {7}), ImageData(4, Bytes(16, 0))}), {},
        noPalette},
-      {"palette of two bytes", true, Png({Header(4, 4, 3), Chunk("PLTE", {7, 8}), ImageData(4, Bytes(16, 0))}), {},
+      {"palette of two bytes", file, Png({Header(4, 4, 3), Chunk("PLTE", {7, 8}), ImageData(4, Bytes(16, 0))}), {},
        noPalette},
-      {"palette after the image data", true, paletteAfterImage, {}, noPalette},
-      {"no chunk type before the palette", true, brokenBeforePalette, {}, noPalette},
-      {"no file", false, {}, {}, "Cannot read %planet.png"},
+      {"palette after the image data", file, paletteAfterImage, {}, noPalette},
+      {"no chunk type before the palette", file, brokenBeforePalette, {}, noPalette},
+      // No PNG signature: not "no palette", but no PNG at all.
+      {"not a PNG", file, notPng, {}, notPngImage},
+      {"random bytes", file, noise, {}, notPngImage},
+      {"a signature cut short", file, Bytes{137, 80, 78}, {}, notPngImage},
+      {"empty file", file, {}, {}, "Cannot read %planet.png: empty file"},
+      // The system's reason, or that it is no file to read (a FIFO is
+      // refused without waiting for a writer).
+      {"no file", Entry::kNone, {}, {}, "Cannot read %planet.png: No such file or directory"},
+      {"a folder", Entry::kFolder, {}, {}, "Cannot read %planet.png: Is a directory"},
+      {"a FIFO", Entry::kFifo, {}, {}, "Cannot read %planet.png: not a regular file"},
   };
 }
 
@@ -163,7 +185,12 @@ TEST(PaletteGen, LinesAndFileForEachKindOfInput) {
   for (const PaletteCase& c : Cases()) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    if (c.fileExists) WriteBytes(folder.Path() / "planet.png", c.file);
+    const fs::path image = folder.Path() / "planet.png";
+    if (c.entry == Entry::kFile) WriteBytes(image, c.file);
+    if (c.entry == Entry::kFolder) fs::create_directory(image);
+    if (c.entry == Entry::kFifo) {
+      ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
+    }
     std::ostringstream out, err;
     std::string error = c.error;
     if (!error.empty()) error = "ERROR: " + error.replace(error.find('%'), 1, folder.Base()) + "\n";
@@ -223,7 +250,7 @@ TEST(PaletteGenProgram, RunsBesideItsImageAndEndsAtEndOfInput) {
 
   EXPECT_EQ(RunCommand(run), 1);  // no planet.png: an error line, then the wait ends
   EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "");
-  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot read planet.png\n");
+  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot read planet.png: No such file or directory\n");
   EXPECT_FALSE(fs::exists(folder.Path() / "planet_palette.txt"));
 
   WriteBytes(folder.Path() / "planet.png", Png({Header(2, 2, 2), ImageData(2, Bytes(12, 99))}));  // true colour

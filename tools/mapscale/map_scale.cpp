@@ -1,8 +1,5 @@
 #include "map_scale.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <ostream>
 #include <system_error>
@@ -22,30 +19,27 @@ std::string TargetPath(const std::string& base, int32_t width, const std::string
   return base + platform::IntToText(width) + "/" + name;
 }
 
-enum class SourceStatus { kLoaded, kSkipped, kTooLarge };
+enum class SourceStatus { kLoaded, kSkipped, kUnreadable, kTooLarge };
 
 // Reads a source map, never more than one source map's bytes and one more
 // (which tells a larger file), so that memory and time stay those of one
-// map whatever lies in the folder. kSkipped for what cannot be opened or
-// read or is no regular file (a FIFO is refused without waiting).
-SourceStatus LoadSourceMap(const std::string& path, platform::BankPtr* map) {
-  const int fd = platform::OpenRegularFile(path);
-  if (fd < 0) return SourceStatus::kSkipped;
-  SourceStatus status = SourceStatus::kLoaded;
-  auto bytes = std::make_shared<platform::Bank>(kSourceBytes + 1);
-  size_t got = 0;
-  while (got < bytes->Size()) {
-    const ssize_t n = ::read(fd, bytes->Data() + got, bytes->Size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) status = SourceStatus::kSkipped;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
+// map whatever lies in the folder. kSkipped for what is no regular file
+// (a folder, a FIFO, which is refused without waiting, a device);
+// kUnreadable, with `why` set, for a map that cannot be opened or read.
+SourceStatus LoadSourceMap(const std::string& path, platform::BankPtr* map, std::string* why) {
+  // Told by the name first: a folder the user may not open is still a
+  // folder, to be passed over like the rest.
+  const int type = platform::FileType(path);
+  if (type == platform::kFileDirectory || type == platform::kFileOther) return SourceStatus::kSkipped;
+  const platform::BankPtr bytes = platform::Bank::LoadHead(path, kSourceBytes + 1, why);
+  if (!bytes) {
+    // Replaced by a folder or a FIFO since it was looked at: as above.
+    const int now = platform::FileType(path);
+    return now == platform::kFileDirectory || now == platform::kFileOther ? SourceStatus::kSkipped
+                                                                           : SourceStatus::kUnreadable;
   }
-  ::close(fd);
-  if (status == SourceStatus::kLoaded && got > kSourceBytes) status = SourceStatus::kTooLarge;
-  bytes->Resize(got);
   *map = bytes;
-  return status;
+  return bytes->Size() > kSourceBytes ? SourceStatus::kTooLarge : SourceStatus::kLoaded;
 }
 
 }  // namespace
@@ -97,7 +91,13 @@ int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err) {
     // Folders, FIFOs and devices are no maps (LoadSourceMap skips them).
     const std::string path = source + name;
     platform::BankPtr map;
-    const SourceStatus status = LoadSourceMap(path, &map);
+    std::string why;
+    const SourceStatus status = LoadSourceMap(path, &map, &why);
+    if (status == SourceStatus::kUnreadable) {
+      err << "ERROR: Cannot read " << path << ": " << why << std::endl;
+      failed = true;
+      continue;
+    }
     if (status == SourceStatus::kTooLarge) {
       // No map of this level (a bigger map put in the wrong folder, or some
       // other file): its first bytes would give a wrong map without a word.

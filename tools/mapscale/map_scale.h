@@ -27,12 +27,15 @@ ScaleResult ScaleMap(const platform::BankPtr& map, const std::string& base, cons
 // recursively), then for each entry of base + "2048/" prints "Processing " +
 // name and, when either target is missing, loads the map once and makes
 // the missing targets, each written whole or not at all. Entries that are
-// not regular files (folders, FIFOs) or hold no bytes are skipped; a
-// shorter map is read cyclically. A file larger than 2048 x 1024 bytes is
-// not read: it gets "ERROR: Cannot read " + its path + ": larger than a
-// 2048 x 1024 map" on `err` and no targets. A source folder that cannot be
-// read gets "ERROR: Cannot read folder " + its path on `err` and nothing
-// is processed. Returns the exit status: 0, or 1 when the source folder
-// could not be read, a map was too large or any target could not be
-// written.
+// not regular files (folders, FIFOs, devices) or hold no bytes are skipped
+// quietly; a shorter map is read cyclically. A map that cannot be opened or
+// read (no right to read it, a dangling link, a read error) gets "ERROR:
+// Cannot read " + its path + ": " + the system's reason on `err` and no
+// targets. A file larger than 2048 x 1024 bytes is not read: it gets
+// "ERROR: Cannot read " + its path + ": larger than a 2048 x 1024 map" on
+// `err` and no targets. The other maps are still made. A source folder
+// that cannot be read gets "ERROR: Cannot read folder " + its path on
+// `err` and nothing is processed. Returns the exit status: 0, or 1 when
+// the source folder could not be read, a map could not be read or was too
+// large, or any target could not be written.
 int RunMapScale(const std::string& base, std::ostream& out, std::ostream& err);

@@ -32,12 +32,14 @@ bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z
 template <typename Read>
 PngPalette FindPalette(Read&& read) {
   PngPalette result;
-  result.status = PaletteStatus::kNoPalette;
   uint8_t head[8];
-  if (read(0, head, sizeof kPngSignature) != sizeof kPngSignature ||
-      std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0) {
+  const size_t signature = read(0, head, sizeof kPngSignature);
+  if (signature != sizeof kPngSignature || std::memcmp(head, kPngSignature, sizeof kPngSignature) != 0) {
+    result.status = PaletteStatus::kNotPng;
+    result.why = signature == 0 ? "empty file" : "not a PNG image";
     return result;
   }
+  result.status = PaletteStatus::kNoPalette;
   uint64_t pos = sizeof kPngSignature;
   while (read(pos, head, 8) == 8) {
     const uint64_t length = ReadBigEndian32(head);
@@ -73,7 +75,8 @@ class WindowReader {
     std::memcpy(out, window_ + (offset - start_), take);
     return take;
   }
-  bool Failed() const { return failed_; }
+  // The error of the first read that failed, 0 when none did.
+  int Error() const { return error_; }
 
  private:
   void Fill(uint64_t offset) {
@@ -82,7 +85,7 @@ class WindowReader {
     while (filled_ < sizeof window_) {
       const ssize_t n = ::pread(fd_, window_ + filled_, sizeof window_ - filled_, static_cast<off_t>(offset + filled_));
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) failed_ = true;
+      if (n < 0 && error_ == 0) error_ = errno;
       if (n <= 0) break;
       filled_ += static_cast<size_t>(n);
     }
@@ -91,7 +94,7 @@ class WindowReader {
   int fd_;
   uint64_t start_ = 0;
   size_t filled_ = 0;
-  bool failed_ = false;
+  int error_ = 0;
   uint8_t window_[65536];
 };
 
@@ -108,11 +111,16 @@ PngPalette ParsePngPalette(const uint8_t* data, size_t size) {
 
 PngPalette ReadPngPalette(const std::string& path) {
   // Folders and FIFOs are no images (refused without waiting on a FIFO).
-  const int fd = platform::OpenRegularFile(path);
-  if (fd < 0) return {};
+  PngPalette palette;
+  const int fd = platform::OpenRegularFile(path, &palette.why);
+  if (fd < 0) return palette;
   auto reader = std::make_unique<WindowReader>(fd);
-  PngPalette palette = FindPalette(*reader);
-  if (reader->Failed()) palette = {};
+  palette = FindPalette(*reader);
+  if (reader->Error() != 0) {
+    // What was found before the failed read cannot be trusted.
+    palette = {};
+    palette.why = platform::SystemMessage(reader->Error());
+  }
   ::close(fd);
   return palette;
 }
@@ -132,8 +140,8 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors) {
 int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err) {
   const std::string source = dir + "planet.png";
   const PngPalette palette = ReadPngPalette(source);
-  if (palette.status == PaletteStatus::kNoFile) {
-    err << "ERROR: Cannot read " << source << std::endl;
+  if (palette.status == PaletteStatus::kNoFile || palette.status == PaletteStatus::kNotPng) {
+    err << "ERROR: Cannot read " << source << ": " << palette.why << std::endl;
     return 1;
   }
   if (palette.status != PaletteStatus::kFound) {

@@ -16,13 +16,18 @@ struct PaletteColor {
 
 enum class PaletteStatus {
   kFound,      // the file holds a PLTE chunk of at least one colour; `colors` has its entries
-  kNoFile,     // the file cannot be read
-  kNoPalette,  // not a PNG, a PNG without a PLTE chunk, or one without a whole colour in it
+  kNoFile,     // the file cannot be opened or read
+  kNotPng,     // empty, or no PNG signature at its start
+  kNoPalette,  // a PNG without a PLTE chunk, or one without a whole colour in it
 };
 
 struct PngPalette {
   PaletteStatus status = PaletteStatus::kNoFile;
   std::vector<PaletteColor> colors;
+  // For kNoFile and kNotPng, why: the system's message ("No such file or
+  // directory", "Is a directory", "not a regular file", a read error),
+  // "empty file" or "not a PNG image".
+  std::string why;
 };
 
 // Walks the chunks of a PNG (signature, then length, type, data and CRC per
@@ -30,14 +35,16 @@ struct PngPalette {
 // of the first PLTE chunk: one colour per complete red, green, blue triple
 // of its data, at most 256. A chunk that runs past the end of the data is
 // cut at the end; bytes outside the PLTE data are never taken as colours.
-// Status kNoPalette when the signature is wrong, no PLTE chunk comes before
-// IDAT, IEND, the end or a chunk type that is not four letters (where the
-// file stops being a PNG), or the PLTE chunk holds no whole colour.
+// Status kNotPng when the data is empty or the signature is wrong;
+// kNoPalette when no PLTE chunk comes before IDAT, IEND, the end or a chunk
+// type that is not four letters (where the file stops being a PNG), or the
+// PLTE chunk holds no whole colour.
 PngPalette ParsePngPalette(const uint8_t* data, size_t size);
 
 // The same for a file, reading only the chunk headers on the way and the
 // palette itself: a file of any size costs one small buffer. Status kNoFile
-// when it is missing, is not a regular file or cannot be read.
+// when it is missing, is not a regular file (refused without waiting on a
+// FIFO) or cannot be read, `why` saying which.
 PngPalette ReadPngPalette(const std::string& path);
 
 // One line per colour, for the first 16 colours only (fewer when there are
@@ -49,11 +56,13 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors);
 // The tool's work in `dir` (a folder path ending in "/", or "" for the
 // current folder): reads dir + "planet.png"; when it has a palette, writes
 // dir + "planet_palette.txt" (CR LF lines, written whole or not at all) and
-// prints the same lines to `out`. A missing or unreadable image gets
-// "ERROR: Cannot read " + its path on `err`, one without a palette (not a
-// PNG, a true-colour PNG, or a palette without a whole colour) "ERROR: No
-// palette in " + its path + " (an indexed PNG is needed)"; nothing is
-// written or printed to `out` then. A palette file that cannot be written
+// prints the same lines to `out`. An image that cannot be read or is no
+// PNG gets "ERROR: Cannot read " + its path + ": " + the reason (`why`
+// above: "No such file or directory", "not a regular file", "not a PNG
+// image", ...) on `err`, a PNG without a palette (a true-colour PNG, or a
+// palette without a whole colour) "ERROR: No palette in " + its path + "
+// (an indexed PNG is needed)"; nothing is written or printed to `out`
+// then. A palette file that cannot be written
 // gets "ERROR: Cannot write " + its path + ": " + the reason on `err` (the
 // lines still go to `out`, an earlier file stays as it was). Returns the
 // exit status: 0, or 1 after any error line.

@@ -77,7 +77,9 @@ class TImageCache {
   // absolute name) prepared for `flags` (only 2 and 4 count). Decodes the
   // file when it is not kept or has changed since. Null when the file
   // cannot be read or decoded (nothing is kept for it then), with `why`
-  // (when given) set to the reason: the system's or the decoder's message.
+  // (when given) set to the reason: the system's or the decoder's message,
+  // "larger than ..." for a file beyond its format's bound (read no
+  // further, platform::ReadImageFileBytes) or "not enough memory".
   TPreparedImagePtr Prepared(const std::string& path, const std::string& key, int flags,
                              std::string* why = nullptr);
 
@@ -114,6 +116,9 @@ class TImageCache {
   int SetLauncher(Launcher launcher);
 
  private:
+  // Prepared without the guard that turns a failed allocation into null.
+  TPreparedImagePtr PreparedOrThrow(const std::string& path, const std::string& key, int flags, std::string* why);
+
   struct State;
   std::unique_ptr<State> state_;
 };

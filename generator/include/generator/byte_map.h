@@ -11,9 +11,10 @@
 #include "platform/pixmap.h"
 
 // The whole file as a new bank (0 bytes for an empty file). Null when the
-// file cannot be opened or is no regular file (a FIFO is refused without
-// waiting), with `why` (when given) set to the reason, and null for a skip
-// other than 0 (every caller passes 0). Reports nothing.
+// file cannot be opened, is no regular file (a FIFO is refused without
+// waiting) or is larger than 64 MiB (Bank::Load's default bound; a map of
+// the largest level has 2 MiB), with `why` (when given) set to the reason,
+// and null for a skip other than 0 (every caller passes 0). Reports nothing.
 platform::BankPtr LoadRawBank(const std::string& path, int skip, std::string* why = nullptr);
 
 // Writes every byte of the bank as the whole file (Bank::Save). False when
@@ -72,13 +73,15 @@ int32_t NormalFromHeight(const platform::BankPtr& bank, int32_t width, int32_t x
 int32_t CountBaseMaps(const std::string& style, int32_t lod);
 
 // The map file at path for a map of `size` bytes: the file's bytes as loaded
-// (a file of another size is kept; reads wrap), or, when the file is missing,
-// unreadable, no regular file or empty, `size` zero bytes and one debug log
+// (a shorter file is kept, reads wrap; of a longer one only the first `size`
+// bytes are read and kept, quietly, which is all a map of that size reads),
+// or, when the file is missing, unreadable, no regular file or empty, or
+// memory runs out while it is read, `size` zero bytes and one debug log
 // line naming the file. A missing, unreadable, empty or short file is said
 // where the user looks (platform::ReportErrorOnce), once per file and fault
 // for the run: "ERROR: Cannot read " + path + ": " + the reason (the
-// system's message, "not a regular file", "empty file", or "only N of
-// `size` bytes").
+// system's message, "not a regular file", "empty file", "not enough
+// memory", or "only N of `size` bytes").
 platform::BankPtr LoadMapOrZero(const std::string& path, size_t size);
 
 // The same result, read into `reuse` (no new bank, nothing cleared first)

@@ -9,12 +9,20 @@
 //  - the value runs from the first "=" after the match to the line end, with
 //    blanks trimmed.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+// The largest INI file that is read: 16 MiB, thousands of times the
+// shipped presets.ini and palette.ini (a few KiB each). A larger one is
+// refused unread, so a huge file in its place costs neither memory nor
+// time.
+inline constexpr uint64_t kMaxIniFileBytes = uint64_t{16} << 20;
+
 // The INI text of the file: every line (LF ends it, CR dropped, NUL ends it
-// too) followed by one NUL. "" when the file cannot be opened or is no
-// regular file (a FIFO is refused without waiting).
+// too) followed by one NUL. "" when the file cannot be opened, is no
+// regular file (a FIFO is refused without waiting), is larger than
+// kMaxIniFileBytes or memory runs out.
 std::string ReadTextFile(const std::string& path);
 
 // ReadTextFile for a configuration file the generator needs (presets,
@@ -25,8 +33,9 @@ std::string ReadTextFile(const std::string& path);
 // looks (platform::ReportError: standard error and the program's status
 // bar), once per file and reason for the run, and the text is "" (every
 // value then takes its default). The reason is the system's message, "not a
-// regular file", "not a text file" or "no [section] in it". An empty file
-// is no error.
+// regular file", "larger than 16 MiB" (kMaxIniFileBytes), "not enough
+// memory", "not a text file" or "no [section] in it". An empty file is no
+// error.
 std::string ReadConfigFile(const std::string& path);
 
 // The value of key in section of text; the default when the section, the key

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform {
 
 class Bank;
@@ -34,10 +36,16 @@ class Bank {
   float PeekFloat(size_t offset) const;
   void PokeFloat(size_t offset, float value);
 
-  // The whole file as a new bank; null when it is no regular file or cannot
-  // be opened or read (a FIFO in its place is refused, never waited on),
-  // with `why` (when given) set to the reason (OpenRegularFile).
-  static BankPtr Load(const std::string& path, std::string* why = nullptr);
+  // The whole file of at most `max_size` bytes (default
+  // kDefaultReadLimit, 64 MiB) as a new bank; null when it is no regular
+  // file, cannot be opened or read (a FIFO in its place is refused, never
+  // waited on), is larger (refused unread) or memory runs out, with `why`
+  // (when given) set to the reason (ReadFileBytes).
+  static BankPtr Load(const std::string& path, std::string* why = nullptr,
+                      uint64_t max_size = kDefaultReadLimit);
+  // At most the first `count` bytes of the file (all of a shorter one) as a
+  // new bank, never reading further; null as for Load (ReadFileHead).
+  static BankPtr LoadHead(const std::string& path, size_t count, std::string* why = nullptr);
   // Writes every byte as the whole file, replacing it only once all are
   // written (AtomicFile); false on failure, the old file (or none) then
   // left in place and `error` (when given) set to the reason.

@@ -43,10 +43,32 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* why = nul
                                  bool read_write = false);
 // The system's message for an errno value ("No space left on device").
 std::string SystemMessage(int error);
-// The whole of a regular file into `bytes`; false (bytes emptied, `why` set
-// as for OpenRegularFile or to the read's error) when it cannot be opened
-// or read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why = nullptr);
+// The most ReadFileBytes reads when no bound is given: 64 MiB. Each reader
+// passes the bound of what it can use (an INI file, an image of the largest
+// size the decoders take); none reserves what a file claims to hold.
+inline constexpr uint64_t kDefaultReadLimit = uint64_t{64} << 20;
+// A byte count as a reader's message gives it: "16 MiB" or "2304 MiB" for
+// a whole number of MiB, "12 KiB" likewise, else "1000 bytes".
+std::string ByteCountText(uint64_t bytes);
+// The whole of a regular file of at most `max_size` bytes (default
+// kDefaultReadLimit) into `bytes`. False, with bytes emptied and `why` set,
+// when it cannot be opened (as for OpenRegularFile) or read (the read's
+// error), when it is larger ("larger than " + ByteCountText(max_size); told
+// from its size before anything is read, or from the bytes when it grows
+// while being read, never more than max_size + 1 bytes being read), or when
+// memory runs out ("not enough memory").
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why = nullptr,
+                   uint64_t max_size = kDefaultReadLimit);
+// The same from a descriptor open for reading, from its current position
+// on; the descriptor stays open.
+bool ReadOpenFileBytes(int fd, std::vector<uint8_t>* bytes, std::string* why = nullptr,
+                       uint64_t max_size = kDefaultReadLimit);
+// At most the first `count` bytes of a regular file (all of a shorter one)
+// into `bytes`; false as ReadFileBytes when it cannot be opened or read or
+// memory runs out. A larger file is no fault: read `count` + 1 bytes to
+// tell one.
+bool ReadFileHead(const std::string& path, size_t count, std::vector<uint8_t>* bytes,
+                  std::string* why = nullptr);
 // Creates the folder (and missing parents); true when it exists afterwards.
 bool CreateDir(const std::string& path);
 // Entry names of a folder in directory order, with "." and ".."; empty when

@@ -105,10 +105,20 @@ class Pixmap {
 // ("No such file or directory", "not a regular file"), or the decoder's
 // ("not a complete PNG image", "not a complete JPEG image", "image of
 // 100000 x 100000 pixels, larger than 16384 x 16384", "not a PNG, JPEG or
-// BMP image", ...).
+// BMP image", ...), "not enough memory" when memory runs out, or
+// ReadImageFileBytes' reason for a file larger than its format's bound.
 PixmapPtr LoadPixmap(const std::string& path, std::string* why = nullptr);
 // The same from bytes in memory.
 PixmapPtr LoadPixmapFromMemory(const uint8_t* data, size_t size, std::string* why = nullptr);
+// The bytes of an image file as LoadPixmap reads them: no more than the
+// largest file of its format (told by its first bytes) that can hold an
+// image of 16384 x 16384 pixels: 2304 MiB for PNG and JPEG, 1025 MiB for
+// BMP; of a file in no known format only its first 8 bytes, which are
+// enough to refuse it. False (bytes emptied, `why` set) when the file
+// cannot be opened or read (as ReadFileBytes), or is larger than that
+// bound (refused from its size, nothing read: "larger than 2304 MiB, more
+// than a PNG image of 16384 x 16384 pixels needs").
+bool ReadImageFileBytes(const std::string& path, std::vector<uint8_t>* bytes, std::string* why = nullptr);
 
 // Writes a PNG with zlib level `compression` (0..9, values outside are
 // clamped; default 5): grey as grey, RGB as RGB, formats with alpha as RGBA
