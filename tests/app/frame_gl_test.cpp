@@ -295,6 +295,7 @@ TEST_F(ScreenshotGlTest, AShotWhoseNameIsTakenKeepsThatFileAndTheNextPlanetIsThe
   ScreenshotWidth = 640;
   ScreenshotHeight = 480;
   const int32_t start = platform::RndState();
+  const std::string planet_name = CurrentPlanet->PlanetName;
   const int32_t r = platform::Rand(1, 9999);
   const std::string earlier = "an earlier run's screenshot";
   std::map<std::string, std::string> maps[2];
@@ -304,6 +305,7 @@ TEST_F(ScreenshotGlTest, AShotWhoseNameIsTakenKeepsThatFileAndTheNextPlanetIsThe
     std::filesystem::create_directory("output");
     platform::SetRndState(start);
     CurrentPlanet->Seed = 7;
+    CurrentPlanet->PlanetName = planet_name;
     const std::string first = ScreenshotFileName(*CurrentPlanet, 640, 480, r);
     if (taken) std::ofstream(first, std::ios::binary) << earlier;
     RunToolbarCommand(kItemScreenshot);
