@@ -636,6 +636,23 @@ TEST_F(OrbiscapeRun, TheFirstFaultOfTheStartShowsOnTheStatusBarAndEveryFaultOnSt
   }
 }
 
+TEST_F(OrbiscapeRun, AScreenshotWhoseNameAnEarlierRunTookGetsTheNextCopysNameAndSaysIt) {
+  // Every run draws the same number for its first shot of the start planet.
+  const std::string earlier = "output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356.png";
+  fs::create_directory(folder_ / "output");
+  std::ofstream(folder_ / earlier, std::ios::binary) << "an earlier run's screenshot";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_NO_FATAL_FAILURE(Key("Return"));
+  const platform::PixmapPtr shot = WaitForImage("_2356-2", ".png");
+  ASSERT_NE(shot, nullptr) << Log();
+  EXPECT_EQ(shot->Width(), 1920);
+  EXPECT_EQ(ReadFile(folder_ / earlier), "an earlier run's screenshot");
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
   RemoveIcons();  // no toolbar buttons, no menu pictures; the rest works
   ASSERT_NO_FATAL_FAILURE(Start());
