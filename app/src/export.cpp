@@ -68,9 +68,16 @@ std::string FilePrefix(const TPlanet& planet) {
          planet.Preset + "_";
 }
 
-std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r) {
-  return FilePrefix(planet) + "Screenshot_" + std::to_string(width) + "x" + std::to_string(height) + "_" +
-         std::to_string(r) + ".png";
+std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r, int32_t copy) {
+  std::string name = FilePrefix(planet) + "Screenshot_" + std::to_string(width) + "x" + std::to_string(height) +
+                     "_" + std::to_string(r);
+  // Appended step by step: GCC 12 misreads "-" + s at -O3.
+  if (copy > 0) {
+    name += '-';
+    name += std::to_string(copy + 1);
+  }
+  name += ".png";
+  return name;
 }
 
 void ExportMaps() {
@@ -125,13 +132,19 @@ void TakeScreenshot() {
   AppShell->FlipCanvas();
   if (GetOption(8) == 0) ShowMinimap(true);
   MakeOutputFolder();
-  const std::string path = ScreenshotFileName(planet, w, h, platform::Rand(1, 9999));
+  // One number per shot, whatever names are taken: the next planets' maps
+  // come from the same sequence.
+  const int32_t r = platform::Rand(1, 9999);
+  const auto name = [&](int copy) { return ScreenshotFileName(planet, w, h, r, copy); };
+  std::string path = name(0);
   // A picture of the screen is opaque: the frame's alpha (less than 1
   // where clouds were blended in) is left out of the file.
   const platform::PixmapPtr frame = platform::GrabPixmap(0, 0, w, h);
   const platform::PixmapPtr shot = frame ? frame->Convert(platform::kFormatRGB888) : nullptr;
   std::string reason = "the frame could not be read back";
-  const bool saved = shot && platform::SavePixmapPNG(*shot, path, 0, &reason);
+  // An earlier shot (of this run or another) with the same number keeps
+  // its file: this one takes the next free copy's name.
+  const bool saved = shot && platform::SaveNewPixmapPNG(*shot, name, kScreenshotCopies, &path, 0, &reason);
   AppShell->EndOffscreen();
   RestoreView();
   if (saved) {

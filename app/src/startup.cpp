@@ -46,12 +46,11 @@ gui::IconStripPtr LoadIcons(const std::string& path) {
 }
 
 // Read errors (images, maps, configuration) show on the status bar as well
-// as on standard error, while the program's window stands.
+// as on standard error (TWxShell::ShowFault: the first of each step), also
+// those said before the window stands, which it keeps until then.
 struct StatusBarErrors {
-  StatusBarErrors() {
-    platform::SetErrorSink([](const std::string& line) {
-      if (AppShell) AppShell->SetStatusText(line);
-    });
+  explicit StatusBarErrors(TWxShell& shell) {
+    platform::SetErrorSink([&shell](const std::string& line) { shell.ShowFault(line); });
   }
   ~StatusBarErrors() { platform::SetErrorSink(nullptr); }
   StatusBarErrors(const StatusBarErrors&) = delete;
@@ -90,14 +89,16 @@ void BuildWorld() {
 }
 
 int RunOrbiscape() {
+  // Faults are taken for the status bar before anything is read: the first
+  // read, the presets file's for the prefetch below, says its fault once.
+  TWxShell shell;
+  const StatusBarErrors status_bar_errors(shell);
   platform::ChangeToExecutableDir();
   // The images of the sky and the first planet decode on worker threads
   // while the toolkit, the window and the canvas start; the name filter of
   // the graphics set-up will add flags 1 and 8 to every texture.
   PrefetchStartImages(kStartPreset, SkyTextureFiles(), 9);
-  TWxShell shell;
   AppShell = &shell;
-  const StatusBarErrors status_bar_errors;
 
   // 1-2. The toolkit, the engine and the title.
   std::string error;
@@ -120,7 +121,7 @@ int RunOrbiscape() {
                               gui::kWindowTitleBar | gui::kWindowResizable | gui::kWindowMenu | gui::kWindowStatus);
   if (!shell.MainWindow) return Fail(shell, "cannot open the main window");
   shell.MainWindow->Maximize();
-  // What went wrong before the window stood (the preset names' file).
+  // The first fault said before the window stood (the presets file's).
   shell.ShowKeptStatus();
 
   // 7. The splitter: preset pane on the left, canvas pane on the right.

@@ -11,7 +11,11 @@ const void* TWxShell::ToolbarSource() const {
 const void* TWxShell::PresetListSource() const { return PresetList ? PresetList->Source() : nullptr; }
 const void* TWxShell::CanvasSource() const { return PlanetCanvas ? PlanetCanvas->Source() : nullptr; }
 
-bool TWxShell::WaitEvent(gui::Event* event) { return gui::GuiApp::WaitEvent(event); }
+bool TWxShell::WaitEvent(gui::Event* event) {
+  if (!gui::GuiApp::WaitEvent(event)) return false;
+  fault_shown_ = false;
+  return true;
+}
 void TWxShell::PostEvent(const gui::Event& event) { gui::GuiApp::PostEvent(event); }
 
 void TWxShell::SetToolbarItemPressed(int item, bool pressed) {
@@ -34,6 +38,12 @@ void TWxShell::ShowKeptStatus() {
   if (!MainWindow || kept_status_.empty()) return;
   MainWindow->SetStatusText(kept_status_);
   kept_status_.clear();
+}
+
+void TWxShell::ShowFault(const std::string& line) {
+  if (fault_shown_) return;
+  fault_shown_ = true;
+  SetStatusText(line);
 }
 
 void TWxShell::ShowAbout(const std::string& text) { gui::GuiApp::Notify(text); }

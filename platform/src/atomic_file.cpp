@@ -127,6 +127,19 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// Gives the file `from` the name `to` unless something has that name: 0,
+// EEXIST then, or the errno of another failure. The system decides in one
+// step, so no other writer can take the name in between.
+int TakeFreeName(const std::string& from, const std::string& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system without that rename (or an older kernel): a hard link is
+  // never made over an existing name either.
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
+  return 0;
+}
+
 }  // namespace
 
 void SetWriteHook(WriteHook hook) {
@@ -134,11 +147,13 @@ void SetWriteHook(WriteHook hook) {
   write_hook = std::move(hook);
 }
 
-AtomicFile::AtomicFile(const std::string& path) : path_(path) {
-  if (const int error = FollowLinks(path, &target_)) {
+AtomicFile::AtomicFile(const std::string& path, Existing existing)
+    : path_(path), keep_existing_(existing == Existing::kKeep) {
+  if (const int error = keep_existing_ ? 0 : FollowLinks(path, &target_)) {
     Fail(error);
     return;
   }
+  if (keep_existing_) target_ = path;  // a link there is a name taken, not a way elsewhere
   std::string folder, name;
   SplitPath(target_, &folder, &name);
   if (name.empty() || name == "." || name == "..") {
@@ -148,8 +163,8 @@ AtomicFile::AtomicFile(const std::string& path) : path_(path) {
   // An existing target is checked as an open for writing would check it;
   // a missing one is created with the rights a plain create gives.
   struct stat old {};
-  const bool exists = ::stat(target_.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) {
+  const bool exists = !keep_existing_ && ::stat(target_.c_str(), &old) == 0;
+  if (!exists && !keep_existing_ && errno != ENOENT) {
     Fail(errno);  // for example a file where a folder is expected
     return;
   }
@@ -252,6 +267,7 @@ bool AtomicFile::Flush() {
 }
 
 bool AtomicFile::Commit() {
+  if (keep_existing_) return CommitNew([this](int) { return path_; }, 1);
   if (fd_ < 0) return false;
   bool ok = Flush();
   // File systems without a sync of their own (EINVAL) have nothing to flush.
@@ -262,6 +278,31 @@ bool AtomicFile::Commit() {
   if (ok) {
     std::string folder, name;
     SplitPath(target_, &folder, &name);
+    SyncFolder(folder);
+  } else {
+    failed_ = true;
+    ::unlink(temp_.c_str());
+  }
+  temp_.clear();
+  return ok;
+}
+
+bool AtomicFile::CommitNew(const std::function<std::string(int)>& name, int tries) {
+  if (fd_ < 0 || !keep_existing_) return false;
+  bool ok = Flush();
+  if (ok && ::fsync(fd_) != 0 && errno != EINVAL) ok = Fail(errno);
+  if (::close(fd_) != 0 && ok) ok = Fail(errno);
+  fd_ = -1;
+  int error = EEXIST;
+  for (int n = 0; ok && n < tries && error == EEXIST; ++n) {
+    const std::string candidate = name(n);
+    error = TakeFreeName(temp_, candidate);
+    if (error == 0) path_ = target_ = candidate;
+  }
+  if (ok && error != 0) ok = Fail(error);
+  if (ok) {
+    std::string folder, base;
+    SplitPath(target_, &folder, &base);
     SyncFolder(folder);
   } else {
     failed_ = true;

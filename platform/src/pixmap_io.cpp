@@ -12,6 +12,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -530,7 +531,12 @@ PixmapPtr LoadPixmap(const std::string& path, std::string* why) {
   return LoadPixmapFromMemory(bytes.data(), bytes.size(), why);
 }
 
-bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression, std::string* error) {
+namespace {
+
+// Encodes the picture into `file` and commits it with `commit`; false with
+// `error` (when given) set to the reason otherwise.
+bool SavePng(const Pixmap& pixmap, AtomicFile& file, int compression, const std::function<bool()>& commit,
+             std::string* error) {
   compression = compression < 0 ? 0 : compression > 9 ? 9 : compression;
   // Alpha-only has no PNG form of its own: written as white with that alpha.
   PixmapPtr converted;
@@ -546,14 +552,13 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
   std::vector<png_bytep> rows(static_cast<size_t>(source->Height()));
   for (int y = 0; y < source->Height(); ++y) rows[y] = const_cast<png_bytep>(source->Row(y));
 
-  AtomicFile file(path);
   bool written = false;
   if (file.IsOpen()) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     const bool encoded = png && info && PngWrite(png, info, &file, *source, compression, rows.data());
     if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
-    written = encoded && file.Commit();
+    written = encoded && commit();
   }
   if (!written && error) {
     // Without a file error the encoder itself failed, which it does only
@@ -561,6 +566,21 @@ bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compressio
     *error = file.Error();
     if (error->empty()) *error = SystemMessage(ENOMEM);
   }
+  return written;
+}
+
+}  // namespace
+
+bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression, std::string* error) {
+  AtomicFile file(path);
+  return SavePng(pixmap, file, compression, [&file] { return file.Commit(); }, error);
+}
+
+bool SaveNewPixmapPNG(const Pixmap& pixmap, const std::function<std::string(int)>& name, int tries,
+                      std::string* saved, int compression, std::string* error) {
+  AtomicFile file(name(0), AtomicFile::Existing::kKeep);
+  const bool written = SavePng(pixmap, file, compression, [&] { return file.CommitNew(name, tries); }, error);
+  if (written && saved) *saved = file.Path();
   return written;
 }
 

@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
+#include <map>
 
 #include "app/commands.h"
 #include "app/export.h"
@@ -103,6 +105,11 @@ class WorldGlTest : public ::testing::Test {
   std::shared_ptr<platform::GraphicsWindow> context_;
   std::string old_dir_;
 };
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
 
 bool Ocean(uint32_t argb) {
   const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
@@ -280,6 +287,48 @@ TEST_F(ScreenshotGlTest, AScreenshotIsOpaqueEverywhereAndTheStatusBarNamesItsFil
   EXPECT_GT(ocean, 1000) << "the planet is in the picture";
   ASSERT_FALSE(shell_.statuses.empty());
   EXPECT_EQ(shell_.statuses.back(), "Saved " + path);
+}
+
+TEST_F(ScreenshotGlTest, AShotWhoseNameIsTakenKeepsThatFileAndTheNextPlanetIsTheSameEitherWay) {
+  // The shot's number repeats from run to run: here an earlier run's shot
+  // has its name. RETURN, SPACE and E, with that name free and taken.
+  ScreenshotWidth = 640;
+  ScreenshotHeight = 480;
+  const int32_t start = platform::RndState();
+  const std::string planet_name = CurrentPlanet->PlanetName;
+  const int32_t r = platform::Rand(1, 9999);
+  const std::string earlier = "an earlier run's screenshot";
+  std::map<std::string, std::string> maps[2];
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "name taken" : "name free");
+    std::filesystem::remove_all("output");
+    std::filesystem::create_directory("output");
+    platform::SetRndState(start);
+    CurrentPlanet->Seed = 7;
+    CurrentPlanet->PlanetName = planet_name;
+    const std::string first = ScreenshotFileName(*CurrentPlanet, 640, 480, r);
+    if (taken) std::ofstream(first, std::ios::binary) << earlier;
+    RunToolbarCommand(kItemScreenshot);
+    const std::string shot = taken ? ScreenshotFileName(*CurrentPlanet, 640, 480, r, 1) : first;
+    ASSERT_FALSE(shell_.statuses.empty());
+    EXPECT_EQ(shell_.statuses.back(), "Saved " + shot);
+    const platform::PixmapPtr picture = platform::LoadPixmap(shot);
+    ASSERT_NE(picture, nullptr) << shot;
+    EXPECT_EQ(picture->Width(), 640);
+    if (taken) {
+      EXPECT_EQ(ReadText(first), earlier);
+    }
+    RunToolbarCommand(kItemNewPlanet);
+    RunToolbarCommand(kItemSaveTextures);
+    for (const TExportMap& m : kExportMaps) {
+      const std::string bytes = ReadText(FilePrefix(*CurrentPlanet) + m.file);
+      EXPECT_FALSE(bytes.empty()) << m.file;
+      maps[taken][m.file] = bytes;
+    }
+  }
+  EXPECT_EQ(ScreenshotFileName(*CurrentPlanet, 640, 480, r, 1).substr(FilePrefix(*CurrentPlanet).size()),
+            "Screenshot_640x480_" + std::to_string(r) + "-2.png");
+  EXPECT_TRUE(maps[0] == maps[1]) << "the next planet's maps differ when the shot's name was taken";
 }
 
 // A window as wide as the widest canvas the minimap must serve.

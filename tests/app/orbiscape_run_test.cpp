@@ -13,12 +13,15 @@
 // The rest in the usual order.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 #include <thread>
 
@@ -29,6 +32,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The X servers' screen: as large as a desktop.
+constexpr const char* kScreen = "-screen 0 1280x1024x24";
 
 // Ocean blue: how the start planet ("Temperate") shows against the
 // brownish milky way and the black sky.
@@ -66,9 +72,45 @@ class OrbiscapeRun : public ::testing::Test {
     fs::create_directories(folder_);
     program_ = folder_ / "Orbiscape";
     fs::copy_file(ORBISCAPE_BIN_DIR "/Orbiscape", program_);
+    LinkData();
+  }
+
+  // Links to the build's data folders, made anew: what a case damaged is
+  // gone.
+  void LinkData() {
     for (const char* data : {"config", "maps", "textures", "icons"}) {
+      fs::remove_all(folder_ / data);
       fs::create_directory_symlink(fs::path(ORBISCAPE_BIN_DIR) / data, folder_ / data);
     }
+  }
+
+  // The same bytes in every run, with control characters and no image's
+  // or text's start.
+  static std::string Noise(size_t size) {
+    std::mt19937 random(20261217);
+    std::string bytes(size, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() & 255);
+    return bytes;
+  }
+
+  // The place of the data file `path` (such as "config/presets.ini"), the
+  // folders on its way made the test's own and the file itself gone.
+  fs::path TakeDataFile(const std::string& path) {
+    fs::path folder;
+    for (const fs::path& part : fs::path(path).parent_path()) {
+      folder /= part;
+      if (fs::is_symlink(folder_ / folder)) OwnFolder(folder.string(), {});
+    }
+    fs::remove(folder_ / path);
+    return folder_ / path;
+  }
+
+  // The data file cut after its first `size` bytes.
+  void Truncate(const std::string& path, size_t size) {
+    std::ifstream in(fs::path(ORBISCAPE_BIN_DIR) / path, std::ios::binary);
+    std::string head(size, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    std::ofstream(TakeDataFile(path), std::ios::binary) << head;
   }
 
   // Takes the icons away from the program.
@@ -138,7 +180,7 @@ class OrbiscapeRun : public ::testing::Test {
   // Starts the program on a new X server as large as a desktop (it
   // maximises its window) and connects to that server.
   void Start() {
-    const std::string error = run_.Start(program_, "-screen 0 1280x1024x24", folder_ / "log.txt");
+    const std::string error = run_.Start(program_, kScreen, folder_ / "log.txt");
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(x_.Connect(run_.Display())) << run_.Display();
   }
@@ -278,6 +320,68 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   std::string Log() { return run_.Log(); }
+
+  // The main window's rows below the canvas, across its width: the status
+  // bar. `top` gets the first row, `width` and `height` the window's size.
+  std::vector<uint32_t> StatusBar(int* top, int* width, int* height) {
+    int x = 0, y = 0, w = 0, h = 0;
+    canvas_ = x_.Canvas(window_, &w, &h);
+    if (canvas_ == 0 || !x_.Place(canvas_, &x, &y, &w, &h)) return {};
+    *top = y + h;
+    if (!x_.Place(window_, &x, &y, width, height) || *top >= *height) return {};
+    return x_.Grab(window_, *width, *height - *top, 0, *top);
+  }
+
+  // Pixels of text: dark on the status bar's light ground.
+  static int Dark(const std::vector<uint32_t>& pixels) {
+    return static_cast<int>(std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) {
+      return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) < 300;
+    }));
+  }
+
+  // The same rows of the sample window (a main window made as the
+  // program's, on a server like its own) showing `text`, once they stand
+  // still; empty when they cannot be read.
+  std::vector<uint32_t> SampleStatusBar(const std::string& text, int top, int width, int height) {
+    OwnServerProgram sample;
+    const std::string error = sample.Start(ORBISCAPE_STATUS_BAR_SAMPLE, kScreen, folder_ / "sample.txt", {text});
+    EXPECT_TRUE(error.empty()) << error;
+    ProgramWindow x;
+    std::vector<uint32_t> last, now;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (error.empty() && x.Connect(sample.Display()) && Clock::now() < deadline && sample.Poll() == -1) {
+      const Window window = x.Find(sample.Pid(), "Status bar sample");
+      int wx = 0, wy = 0, ww = 0, wh = 0;
+      if (window != 0 && x.Place(window, &wx, &wy, &ww, &wh) && ww == width && wh == height) {
+        now = x.Grab(window, width, height - top, 0, top);
+        if (Dark(now) > 0 && now == last) break;
+        last = now;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    x.Disconnect();
+    sample.Stop();
+    return Dark(now) > 0 && now == last ? now : std::vector<uint32_t>();
+  }
+
+  // Waits until the program's status bar reads `text`: pixel for pixel
+  // what the sample window shows with it.
+  void ExpectStatusBar(const std::string& text) {
+    int top = 0, width = 0, height = 0;
+    ASSERT_FALSE(StatusBar(&top, &width, &height).empty()) << "no status bar below the canvas";
+    const std::vector<uint32_t> expected = SampleStatusBar(text, top, width, height);
+    ASSERT_FALSE(expected.empty()) << "the sample status bar with \"" << text << "\" cannot be read";
+    std::vector<uint32_t> shown;
+    const bool same = WaitFor(
+        [&] {
+          shown = StatusBar(&top, &width, &height);
+          return shown == expected;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(same) << "the status bar does not read \"" << text << "\""
+                      << (Dark(shown) == 0 ? ": it is blank" : "") << "\n"
+                      << Log();
+  }
 
   static std::string ReadFile(const fs::path& path) {
     std::ifstream file(path);
@@ -558,6 +662,73 @@ TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
     EXPECT_NE(first, std::string::npos) << line << log;
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
   }
+}
+
+TEST_F(OrbiscapeRun, TheFirstFaultOfTheStartShowsOnTheStatusBarAndEveryFaultOnStandardError) {
+  const std::string kPresetsNoise =
+      "ERROR: Cannot read config/presets.ini: not a text file, using the built-in defaults";
+  const std::string kMaskNoise = "ERROR: Cannot read textures/masks/mask3.png: not a PNG, JPEG or BMP image";
+  const struct {
+    const char* what;
+    std::function<void()> damage;
+    std::string status;              // the first fault, said on the status bar
+    std::vector<std::string> lines;  // every fault, each said once on standard error
+  } cases[] = {
+      // Read for the first planet's images before the window stands; the
+      // mask (the built-in "Temperate" one) fails after.
+      {"presets.ini and mask3.png random bytes",
+       [&] {
+         std::ofstream(TakeDataFile("config/presets.ini"), std::ios::binary) << Noise(4096);
+         std::ofstream(TakeDataFile("textures/masks/mask3.png"), std::ios::binary) << Noise(4096);
+       },
+       kPresetsNoise, {kPresetsNoise, kMaskNoise}},
+      {"no presets.ini", [&] { TakeDataFile("config/presets.ini"); },
+       "ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults",
+       {"ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults"}},
+      // The sky is loaded before the planet's mask.
+      {"milkyway.jpg cut short and mask3.png random bytes",
+       [&] {
+         Truncate("textures/milkyway/milkyway.jpg", 5000);
+         std::ofstream(TakeDataFile("textures/masks/mask3.png"), std::ios::binary) << Noise(4096);
+       },
+       "ERROR: Cannot read textures/milkyway/milkyway.jpg: not a complete JPEG image",
+       {"ERROR: Cannot read textures/milkyway/milkyway.jpg: not a complete JPEG image", kMaskNoise}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkData();
+    c.damage();
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+    ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+    ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(c.status));
+    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+    const std::string log = Log();
+    for (const std::string& line : c.lines) {
+      const size_t first = log.find(line + "\n");
+      EXPECT_NE(first, std::string::npos) << line << "\n" << log;
+      EXPECT_EQ(log.find(line + "\n", first + 1), std::string::npos) << line << " said twice\n" << log;
+    }
+    x_.Disconnect();
+    run_.Stop();
+  }
+}
+
+TEST_F(OrbiscapeRun, AScreenshotWhoseNameAnEarlierRunTookGetsTheNextCopysNameAndSaysIt) {
+  // Every run draws the same number for its first shot of the start planet.
+  const std::string earlier = "output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356.png";
+  fs::create_directory(folder_ / "output");
+  std::ofstream(folder_ / earlier, std::ios::binary) << "an earlier run's screenshot";
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_NO_FATAL_FAILURE(Key("Return"));
+  const platform::PixmapPtr shot = WaitForImage("_2356-2", ".png");
+  ASSERT_NE(shot, nullptr) << Log();
+  EXPECT_EQ(shot->Width(), 1920);
+  EXPECT_EQ(ReadFile(folder_ / earlier), "an earlier run's screenshot");
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
 TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {

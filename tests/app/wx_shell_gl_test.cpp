@@ -33,4 +33,27 @@ TEST(WxShell, AStatusSaidBeforeTheWindowStandsShowsOnceItDoes) {
   gui::GuiApp::ProcessPending();
 }
 
+TEST(WxShell, TheFirstFaultOfAStepStaysTheStartUpBeingOneStepFromBeforeTheWindowStands) {
+  std::string why;
+  if (!gui::GuiApp::Start(&why)) SKIP_OR_FAIL_WITHOUT_GL() << "no GUI toolkit here: " << why;
+  TWxShell shell;
+  shell.ShowFault("ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults");
+  shell.ShowFault("ERROR: Cannot read textures/masks/mask3.png: not a PNG, JPEG or BMP image");
+  shell.MainWindow = gui::MainWindow::Create("Shell test", 40, 40, 320, 200, gui::kWindowTitleBar | gui::kWindowStatus);
+  ASSERT_NE(shell.MainWindow, nullptr);
+  shell.ShowKeptStatus();
+  shell.ShowFault("ERROR: Cannot find texture: glow.png");
+  EXPECT_EQ(shell.MainWindow->StatusText(),
+            "ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults");
+  // The loop takes an event: a new step, whose first fault shows.
+  gui::GuiApp::PostEvent({gui::kEventTimerTick, nullptr, 0});
+  gui::Event event;
+  ASSERT_TRUE(shell.WaitEvent(&event));
+  shell.ShowFault("ERROR: Cannot read textures/clouds/clouds2.png: not a complete PNG image");
+  shell.ShowFault("ERROR: Cannot find texture: ring2.png");
+  EXPECT_EQ(shell.MainWindow->StatusText(), "ERROR: Cannot read textures/clouds/clouds2.png: not a complete PNG image");
+  shell.MainWindow.reset();
+  gui::GuiApp::ProcessPending();
+}
+
 }  // namespace

@@ -82,12 +82,28 @@ class ProgramWindow {
     return best;
   }
 
-  // The window's pixels as 0xRRGGBB, top row first; empty when they cannot
-  // be read.
-  std::vector<uint32_t> Grab(Window window, int width, int height) {
+  // The window's place in its parent and its size; false when it cannot be
+  // read (the window is gone).
+  bool Place(Window window, int* x, int* y, int* width, int* height) {
+    bool known = false;
+    Quietly([&] {
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(display_, window, &a)) return;
+      *x = a.x;
+      *y = a.y;
+      *width = a.width;
+      *height = a.height;
+      known = true;
+    });
+    return known;
+  }
+
+  // The window's pixels as 0xRRGGBB, top row first, of the width x height
+  // rectangle at (x, y); empty when they cannot be read.
+  std::vector<uint32_t> Grab(Window window, int width, int height, int x = 0, int y = 0) {
     std::vector<uint32_t> pixels;
     Quietly([&] {
-      XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+      XImage* image = XGetImage(display_, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
                                 AllPlanes, ZPixmap);
       if (!image) return;
       pixels.reserve(static_cast<size_t>(width) * height);

@@ -11,8 +11,14 @@
 // the start of every file name of one planet state.
 std::string FilePrefix(const TPlanet& planet);
 
-// The screenshot file of a width x height shot with the random number r.
-std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r);
+// The screenshot file of a width x height shot with the random number r:
+// "..._Screenshot_1920x1200_2356.png" for copy 0 (the default), and for
+// copy n > 0, the name a shot takes when the ones before are taken, "-" +
+// (n + 1) before the extension ("..._2356-2.png", "..._2356-3.png", ...).
+std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t height, int32_t r, int32_t copy = 0);
+// Copies of one screenshot name a shot tries before it gives up with "File
+// exists".
+inline constexpr int32_t kScreenshotCopies = 1000;
 
 // One exported map: the status text shown while it is saved and the file
 // name after the prefix.
@@ -44,7 +50,10 @@ void ExportMaps();
 // rotation, saves its top-left ScreenshotWidth x ScreenshotHeight pixels
 // as an opaque RGB image (the frame's alpha is left out), says "Saved " +
 // the file's path on the status bar, and restores the canvas, the engine's
-// size and the camera's viewport. When the frame cannot be made, read back
-// or written, no file is left and "ERROR: Cannot write " + the file's path
-// + ": " + the reason goes to the status bar and to standard error.
+// size and the camera's viewport. The file never replaces another: its
+// number is drawn once (Rand(1, 9999)) and the shot takes the first free
+// copy of that name (ScreenshotFileName). When the frame cannot be made,
+// read back or written, no file is left and "ERROR: Cannot write " + the
+// file's path (copy 0) + ": " + the reason goes to the status bar and to
+// standard error.
 void TakeScreenshot();

@@ -44,6 +44,13 @@ class TWxShell : public TAppShell {
   // Shows the text kept before the main window stood, if any; nothing
   // without a main window.
   void ShowKeptStatus();
+  // A fault said where the user looks (the program's error sink): the first
+  // one of a step goes to the status bar (SetStatusText), later ones of the
+  // same step do not, for the first is usually the cause of the rest. The
+  // start-up, from the program's start until its loop takes the first
+  // event, is one step, faults said before the window stood included; then
+  // each event WaitEvent hands out begins a new one.
+  void ShowFault(const std::string& line);
   void ShowAbout(const std::string& text) override;
 
   int WindowClientWidth() const override;
@@ -73,4 +80,5 @@ class TWxShell : public TAppShell {
   // be made.
   char missing_toolbar_ = 0;
   std::string kept_status_;
+  bool fault_shown_ = false;  // in the current step
 };

@@ -29,9 +29,16 @@ namespace platform {
 
 class AtomicFile {
  public:
+  // What a commit does with a file that already has the name: kReplace
+  // (the default) replaces it as described above; kKeep never touches it
+  // (CommitNew), so the name is not followed when it is a link, and
+  // nothing there is checked or copied: the new file gets the rights a
+  // plain create gives.
+  enum class Existing { kReplace, kKeep };
+
   // Checks that the target may be written and creates the temporary file
   // beside it; IsOpen() tells whether that worked, Error() why not.
-  explicit AtomicFile(const std::string& path);
+  explicit AtomicFile(const std::string& path, Existing existing = Existing::kReplace);
   // Abandons the file unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
@@ -48,7 +55,19 @@ class AtomicFile {
   // renames it over the target and flushes the folder. False when anything
   // up to the rename failed (or the file was not open or already
   // committed): the temporary file is then gone and the target untouched.
+  // Opened with Existing::kKeep, this is CommitNew with the path alone.
   bool Commit();
+  // For a file opened with Existing::kKeep (false otherwise, the file then
+  // left open): like Commit, but the complete file takes the first of the
+  // names name(0), name(1), ..., name(tries - 1) that nothing has yet;
+  // whatever has a name (a file, a link, a folder) is left as it is. Each
+  // name is taken by the system in one step (a rename that refuses to
+  // replace, or a hard link where a file system has no such rename), so a
+  // file that another process gives the same name at the same moment is
+  // never overwritten. The names belong in the folder of the path opened.
+  // True with Path() then the name taken; false as Commit, or with "File
+  // exists" when every name was taken.
+  bool CommitNew(const std::function<std::string(int)>& name, int tries);
   // Removes the temporary file; the target stays as it was.
   void Abort();
 
@@ -61,7 +80,7 @@ class AtomicFile {
   bool Fail(int error);
   bool Flush();
 
-  std::string path_;    // as given: what the caller and the write hook see
+  std::string path_;    // as given (or taken by CommitNew): what the caller and the write hook see
   std::string target_;  // the file the rename replaces: path_ with its links followed
   std::string temp_;
   int fd_ = -1;
@@ -69,6 +88,7 @@ class AtomicFile {
   int error_ = 0;       // errno of the first failure
   uint64_t offset_ = 0;  // bytes handed to the disk so far
   std::vector<uint8_t> buffer_;
+  bool keep_existing_ = false;  // Existing::kKeep
 };
 
 // Writes the `size` bytes as the whole file `path` through an AtomicFile.

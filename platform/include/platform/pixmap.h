@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,5 +129,14 @@ bool ReadImageFileBytes(const std::string& path, std::vector<uint8_t>* bytes, st
 // set to the reason.
 bool SavePixmapPNG(const Pixmap& pixmap, const std::string& path, int compression = 5,
                    std::string* error = nullptr);
+// The same as a new file that replaces nothing: the picture takes the
+// first of the names name(0), name(1), ..., name(tries - 1) that no file,
+// link or folder has yet, each in the same folder (AtomicFile::CommitNew:
+// also a file another process makes under that name at the same moment is
+// left alone). True with `saved` (when given) set to the name taken; on
+// failure no file is left and `error` (when given) gets the reason, "File
+// exists" when every name was taken.
+bool SaveNewPixmapPNG(const Pixmap& pixmap, const std::function<std::string(int)>& name, int tries,
+                      std::string* saved = nullptr, int compression = 5, std::string* error = nullptr);
 
 }  // namespace platform
