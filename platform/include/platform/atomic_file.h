@@ -42,14 +42,16 @@ namespace platform {
 class AtomicFile {
  public:
   // Checks that the target may be written and creates the temporary file
-  // beside it; IsOpen() tells whether that worked, Error() why not.
+  // beside it (or opens the device or FIFO that the target is); IsOpen()
+  // tells whether that worked, Error() why not.
   explicit AtomicFile(const std::string& path);
   // Abandons the file unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // True while the temporary file is there to be written and committed.
+  // True while the temporary file (or the device or FIFO) is there to be
+  // written and committed.
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
