@@ -7,12 +7,12 @@
 
 #include "engine/commands.h"
 #include "engine/global.h"
-#include "platform/files.h"
 #include "platform/graphics_window.h"
+#include "platform/program_start.h"
 #include "viewer_scene.h"
 
 int main() {
-  platform::ChangeToExecutableDir();
+  platform::StartProgram();
   // The images decode on worker threads while the window opens.
   PrefetchViewerImages();
   InitEngine();

@@ -20,9 +20,9 @@
 #include "platform/clock.h"
 #include "platform/draw2d.h"
 #include "platform/error_report.h"
-#include "platform/files.h"
 #include "platform/gui/gui_app.h"
 #include "platform/input_state.h"
+#include "platform/program_start.h"
 
 namespace gui = platform::gui;
 
@@ -93,7 +93,7 @@ int RunOrbiscape() {
   // read, the presets file's for the prefetch below, says its fault once.
   TWxShell shell;
   const StatusBarErrors status_bar_errors(shell);
-  platform::ChangeToExecutableDir();
+  platform::StartProgram();
   // The images of the sky and the first planet decode on worker threads
   // while the toolkit, the window and the canvas start; the name filter of
   // the graphics set-up will add flags 1 and 8 to every texture.

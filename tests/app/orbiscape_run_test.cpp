@@ -641,6 +641,31 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
+// Under a file-size limit (ulimit -f) smaller than every map, an export
+// fails as on a full disk: each map's error line, no file and no temporary
+// file in output/, and the program goes on - the limit's signal does not
+// end it.
+TEST_F(OrbiscapeRun, AnExportPastAFileSizeLimitSaysFileTooLargeAndTheProgramGoesOn) {
+  run_.LimitFileSize(2);  // 1 or 2 KiB, as the shell counts
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png: File too large\n") != std::string::npos; },
+                      std::chrono::seconds(120)))
+      << Log();
+  for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
+    EXPECT_NE(Log().find(prefix + map + ".png: File too large\n"), std::string::npos) << map << "\n" << Log();
+  }
+  EXPECT_TRUE(Outputs("", "").empty()) << "a map or a temporary file is left in output/";
+  EXPECT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > 0.03; }, std::chrono::seconds(60)))
+      << "no planet in the canvas after the failures\n"
+      << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
 TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
   // Before, the FIFO blocked the program at start for ever and the rest
   // was silent; later the huge cloud image ended it with std::bad_alloc.

@@ -1,20 +1,26 @@
 // Files written whole or not at all: every writer of the platform layer
 // (byte banks, PNG images, text lines) with a disk that fills up part-way,
-// through the write hook, and with targets that cannot be written.
+// through the write hook, with targets that cannot be written or are no
+// files, and beside other writers' temporary files.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -389,69 +395,257 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
   EXPECT_EQ(Entries(folder_).size(), std::size(files)) << "no temporary file is left";
 }
 
-// The temporary file of a writer killed part-way goes the next time its
-// folder is written; those of running writers, and files that only look
-// like temporary ones, stay.
-TEST_F(AtomicWrite, TemporaryFilesOfAKilledWriterGoAtTheNextWriteAndARunningWritersStay) {
-  // A writer that starts its file, says so and waits: killed, or let go.
-  const auto start_writer = [&](const std::string& name, int* release) {
-    int ready[2], go[2];
+// A device, FIFO or socket behind the name is written to as a plain open
+// would write to it and never replaced by a regular file: a FIFO or socket
+// without a reader fails at once, a FIFO with one gets the bytes. The
+// system's own devices are not touched; a FIFO and a socket of the test's
+// stand for them.
+TEST_F(AtomicWrite, ADeviceFifoOrSocketAtTheNameIsWrittenToAndNeverReplaced) {
+  const fs::path fifo = folder_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_symlink("pipe.txt", folder_ / "pipe_link.txt");
+  // A socket's path must be short: its own folder.
+  const fs::path sockets = fs::temp_directory_path() / ("orbiscape_sock_" + std::to_string(::getpid()));
+  fs::create_directories(sockets);
+  const fs::path socket_path = sockets / "s";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  fs::create_symlink(socket_path, folder_ / "socket_link.txt");
+  const std::vector<std::string> before = Entries(folder_);
+  const auto kind = [](const fs::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+  };
+
+  // Nobody reads: refused at once, as a plain open refuses it.
+  const struct {
+    const char* name;
+    fs::path path;
+  } unread[] = {{"FIFO", fifo},
+                {"link to a FIFO", folder_ / "pipe_link.txt"},
+                {"socket", socket_path},
+                {"link to a socket", folder_ / "socket_link.txt"}};
+  for (const auto& t : unread) {
+    for (const Writer& writer : Writers()) {
+      SCOPED_TRACE(std::string(t.name) + ", " + writer.name);
+      std::string error;
+      bool written = true;
+      auto run = std::async(std::launch::async, [&] { written = writer.write(t.path.string(), &error); });
+      if (run.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        ADD_FAILURE() << "the write waits for a reader";
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);  // lets it go on
+        run.wait();
+        ::close(reader);
+      }
+      EXPECT_FALSE(written);
+      EXPECT_EQ(error, "No such device or address");
+      EXPECT_EQ(kind(fifo), static_cast<mode_t>(S_IFIFO));
+      EXPECT_EQ(kind(socket_path), static_cast<mode_t>(S_IFSOCK));
+      EXPECT_EQ(Entries(folder_), before);
+    }
+  }
+
+  // A reader with room for the whole file gets exactly the bytes a file
+  // would, directly or through the link.
+  bool through_link = false;
+  for (const Writer& writer : Writers()) {
+    SCOPED_TRACE(writer.name);
+    ASSERT_TRUE(writer.write((sockets / "file.out").string(), nullptr));
+    const Bytes expected = ReadAll(sockets / "file.out");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), static_cast<int>(expected.size()));
+    through_link = !through_link;
+    std::string error;
+    EXPECT_TRUE(writer.write((through_link ? folder_ / "pipe_link.txt" : fifo).string(), &error)) << error;
+    Bytes got(expected.size() + 1);
+    const ssize_t n = ::read(reader, got.data(), got.size());
+    ::close(reader);
+    got.resize(static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(kind(fifo), static_cast<mode_t>(S_IFIFO));
+    EXPECT_EQ(Entries(folder_), before);
+  }
+  ::close(listener);
+  fs::remove_all(sockets);
+}
+
+// A reader that leaves part-way: the write says so and the program goes
+// on (without the signal held back, SIGPIPE would end it).
+TEST_F(AtomicWrite, AFifoReaderThatLeavesPartWayGivesBrokenPipe) {
+  const fs::path fifo = folder_ / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::string error;
+  // 300,000 bytes: more than the FIFO holds, so the writer waits for the
+  // reader before it can be done.
+  const Bytes bytes(300000, 7);
+  auto run = std::async(std::launch::async,
+                        [&] { return WriteFileAtomically(fifo.string(), bytes.data(), bytes.size(), &error); });
+  pollfd wait_for_data{reader, POLLIN, 0};
+  ASSERT_EQ(::poll(&wait_for_data, 1, 60000), 1) << "nothing came through the FIFO";
+  char first = 0;
+  EXPECT_EQ(::read(reader, &first, 1), 1);
+  ::close(reader);
+  ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_FALSE(run.get());
+  EXPECT_EQ(error, "Broken pipe");
+  EXPECT_EQ(Entries(folder_), std::vector<std::string>{"pipe.txt"});
+}
+
+// Something other than a regular file put at the name while the bytes go
+// in is left alone: the rename replaces only a regular file or makes a new
+// name.
+TEST_F(AtomicWrite, AFifoMadeAtTheNameDuringTheWriteIsNotReplaced) {
+  const fs::path target = folder_ / "map.raw";
+  for (const bool had_file : {true, false}) {
+    SCOPED_TRACE(had_file ? "over a file" : "a new name");
+    fs::remove(target);
+    if (had_file) WriteAll(target, {1});
+    SetWriteHook([&](const std::string&, uint64_t offset, size_t size) {
+      if (offset == 0) {
+        fs::remove(target);
+        EXPECT_EQ(::mkfifo(target.c_str(), 0600), 0);
+      }
+      return size;
+    });
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(target.string(), "new", 3, &error));
+    SetWriteHook({});
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_TRUE(fs::is_fifo(target));
+    EXPECT_EQ(Entries(folder_), std::vector<std::string>{"map.raw"}) << "no temporary file is left";
+  }
+}
+
+// Before a file is written, the temporary files its killed writers left
+// go; nothing else does. A writer holds a lock on its temporary file for
+// the file's whole life, so a file whose writer lives stays, whatever the
+// number in its name says: a writer in another process namespace (a
+// container) or on another host has a number that is no process here. A
+// writer whose own process has ended, with the file held by its child,
+// stands for it. The user's files that only look like temporary files, and
+// other targets' temporary files, stay too.
+TEST_F(AtomicWrite, OnlyAbandonedTemporaryFilesOfTheFileWrittenGo) {
+  const std::string target = "Lave_Heightmap.png";
+  const std::string mark = "." + target + ".orbiscape-";
+  // A writer that starts its file, says so and waits: killed, or let go
+  // (then it drops its file). With `hand_over`, the writer's process hands
+  // the file to a child of its own and ends; the child commits when let go
+  // and reports whether that worked.
+  struct Started {
+    pid_t pid;
+    int release;
+    int result;
+  };
+  const auto start_writer = [&](bool hand_over) {
+    int ready[2], go[2], result[2];
     EXPECT_EQ(::pipe(ready), 0);
     EXPECT_EQ(::pipe(go), 0);
+    EXPECT_EQ(::pipe(result), 0);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::close(ready[0]);
       ::close(go[1]);
-      AtomicFile file((folder_ / name).string());
-      const bool ok = file.IsOpen() && file.Write("part", 4);
-      char c = ok ? 1 : 0;
+      ::close(result[0]);
+      AtomicFile file((folder_ / target).string());
+      char c = file.IsOpen() && file.Write("kept", 4) ? 1 : 0;
+      if (hand_over && ::fork() != 0) ::_exit(0);  // the file stays with the child alone
       (void)!::write(ready[1], &c, 1);
       (void)!::read(go[0], &c, 1);
+      c = hand_over && file.Commit() ? 1 : 0;
       file.Abort();
+      (void)!::write(result[1], &c, 1);
       ::_exit(0);
     }
     ::close(ready[1]);
     ::close(go[0]);
+    ::close(result[1]);
+    if (hand_over) {
+      EXPECT_EQ(::waitpid(pid, nullptr, 0), pid);  // its number is no process now
+    }
     char c = 0;
     EXPECT_EQ(::read(ready[0], &c, 1), 1);
     EXPECT_EQ(c, 1);
     ::close(ready[0]);
-    *release = go[1];
-    return pid;
+    return Started{pid, go[1], result[0]};
   };
-  int killed_release = -1, running_release = -1;
-  const pid_t killed = start_writer("Lave_Heightmap.png", &killed_release);
-  const pid_t running = start_writer("Lave_Noisemap.png", &running_release);
-  ASSERT_GT(killed, 0);
-  ASSERT_GT(running, 0);
-  ::kill(killed, SIGKILL);
-  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
-  ::close(killed_release);
-  const std::string stale = ".Lave_Heightmap.png." + std::to_string(killed) + "-";
-  const std::string live = ".Lave_Noisemap.png." + std::to_string(running) + "-";
-  const auto has = [&](const std::string& start) {
+  const Started killed = start_writer(false);
+  const Started running = start_writer(false);
+  const Started handed = start_writer(true);
+  ASSERT_GT(killed.pid, 0);
+  ASSERT_GT(running.pid, 0);
+  ASSERT_GT(handed.pid, 0);
+  ::kill(killed.pid, SIGKILL);
+  ASSERT_EQ(::waitpid(killed.pid, nullptr, 0), killed.pid);
+  ::close(killed.release);
+  // A temporary file of the target whose name carries the writer's number.
+  const auto has = [&](pid_t pid) {
     const std::vector<std::string> names = Entries(folder_);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return n.rfind(start, 0) == 0; });
+    const std::string number = std::to_string(pid) + "-";
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+      const size_t at = n.find(number);
+      return n.rfind("." + target + ".", 0) == 0 && at != std::string::npos && (n[at - 1] == '.' || n[at - 1] == '-') &&
+             n.size() > 4 && n.compare(n.size() - 4, 4, ".tmp") == 0;
+    });
   };
-  ASSERT_TRUE(has(stale));
-  ASSERT_TRUE(has(live));
-  const std::vector<std::string> lookalikes = {"Lave.png." + std::to_string(killed) + "-0.tmp",
-                                               ".Lave.png." + std::to_string(killed) + ".tmp",
-                                               ".Lave.png.x" + std::to_string(killed) + "-0.tmp",
-                                               "." + std::to_string(killed) + "-0.tmp"};
+  ASSERT_TRUE(has(killed.pid));
+  ASSERT_TRUE(has(running.pid));
+  ASSERT_TRUE(has(handed.pid));
+
+  // Ours and abandoned: a killed writer's name, unlocked.
+  const std::string abandoned = mark + "999999999-7.tmp";
+  WriteAll(folder_ / abandoned, {5});
+  const std::string k = std::to_string(killed.pid);
+  const std::vector<std::string> lookalikes = {
+      ".backup.2024-01.tmp", ".thesis draft.docx.31337-2.tmp", ".cache.999999999-7.tmp",
+      // Earlier programs' names, with no mark.
+      "." + target + ".999999999-7.tmp", "." + target + "." + k + ".tmp",
+      // Another file's, and names that differ in a character.
+      ".Lave_Noisemap.png.orbiscape-999999999-7.tmp", target + ".orbiscape-999999999-7.tmp",
+      ".x" + target + ".orbiscape-999999999-7.tmp", mark + "999999999-7.tmp.bak", mark + "x999999999-7.tmp",
+      mark + "999999999-.tmp", mark + "-7.tmp", mark + "999999999.tmp", mark + "999999999-7.new",
+      // From the earlier form of this test.
+      "Lave.png." + k + "-0.tmp", ".Lave.png." + k + ".tmp", ".Lave.png.x" + k + "-0.tmp", "." + k + "-0.tmp"};
   for (const std::string& name : lookalikes) WriteAll(folder_ / name, {5});
-  fs::create_directories(folder_ / ("..dir.png." + std::to_string(killed) + "-0.tmp"));
+  // What is no regular file stays whatever its name.
+  fs::create_directories(folder_ / (mark + "1-1.tmp"));
+  fs::create_symlink(abandoned, folder_ / (mark + "1-2.tmp"));
+  ASSERT_EQ(::mkfifo((folder_ / (mark + "1-3.tmp")).c_str(), 0600), 0);
 
-  ASSERT_TRUE(WriteFileAtomically((folder_ / "Lave_Climatemap.png").string(), "x", 1));
-  EXPECT_FALSE(has(stale)) << "the killed writer's file is gone";
-  EXPECT_TRUE(has(live)) << "the running writer's file stays";
+  ASSERT_TRUE(WriteFileAtomically((folder_ / target).string(), "x", 1));
+  EXPECT_FALSE(has(killed.pid)) << "the killed writer's file is gone";
+  EXPECT_FALSE(fs::exists(folder_ / abandoned));
+  EXPECT_TRUE(has(running.pid)) << "the running writer's file stays";
+  EXPECT_TRUE(has(handed.pid)) << "the file held by a process that its number does not name stays";
   for (const std::string& name : lookalikes) EXPECT_TRUE(fs::exists(folder_ / name)) << name;
-  EXPECT_TRUE(fs::is_directory(folder_ / ("..dir.png." + std::to_string(killed) + "-0.tmp")));
+  EXPECT_TRUE(fs::is_directory(folder_ / (mark + "1-1.tmp")));
+  EXPECT_TRUE(fs::is_symlink(folder_ / (mark + "1-2.tmp")));
+  EXPECT_TRUE(fs::is_fifo(folder_ / (mark + "1-3.tmp")));
 
-  ::close(running_release);
-  ASSERT_EQ(::waitpid(running, nullptr, 0), running);
-  EXPECT_FALSE(has(live)) << "its writer removed it";
+  // The writers go on as if nothing happened. (A byte, not the pipe's
+  // end: writers started later hold copies of earlier writers' pipes.)
+  const auto let_go = [](int release) {
+    EXPECT_EQ(::write(release, "g", 1), 1);
+    ::close(release);
+  };
+  let_go(running.release);
+  ASSERT_EQ(::waitpid(running.pid, nullptr, 0), running.pid);
+  EXPECT_FALSE(has(running.pid)) << "its writer removed it";
+  let_go(handed.release);
+  char committed = 0;
+  EXPECT_EQ(::read(handed.result, &committed, 1), 1);
+  ::close(handed.result);
+  ::close(running.result);
+  ::close(killed.result);
+  EXPECT_EQ(committed, 1) << "the handed-over file's commit failed";
+  EXPECT_EQ(ReadAll(folder_ / target), (Bytes{'k', 'e', 'p', 't'}));
+  EXPECT_FALSE(has(handed.pid));
 }
-
 
 }  // namespace

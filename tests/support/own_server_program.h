@@ -51,6 +51,11 @@ class OwnServerProgram {
     return missing;
   }
 
+  // Makes the program of the next Start() run as under `ulimit -f
+  // blocks`: files it writes may not grow past that many blocks of 512
+  // bytes (1024 in some shells). The server is not limited. 0: no limit.
+  void LimitFileSize(unsigned blocks) { file_blocks_ = blocks; }
+
   // Starts `program` with `arguments` on a new X server made with the
   // server arguments `screen` (e.g. "-screen 0 1280x1024x24"; "-ac" is
   // added so that the test and xdotool may connect), its standard output
@@ -68,7 +73,9 @@ class OwnServerProgram {
     const std::string server_arguments = screen + " -ac";
     // The display and the shell's pid, which the program keeps through
     // exec, written whole under their final name.
-    const char* script = "f=$1; shift; echo \"$DISPLAY $$\" > \"$f.new\" && mv \"$f.new\" \"$f\" && exec \"$@\"";
+    const std::string limit = file_blocks_ > 0 ? "ulimit -f " + std::to_string(file_blocks_) + " && " : "";
+    const std::string script =
+        "f=$1; shift; echo \"$DISPLAY $$\" > \"$f.new\" && mv \"$f.new\" \"$f\" && " + limit + "exec \"$@\"";
     std::vector<std::string> words = {ORBISCAPE_WITH_XVFB, "-s", server_arguments, "sh", "-c", script, "sh",
                                       name_file, program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -82,8 +89,14 @@ class OwnServerProgram {
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // a group of its own, to end it whole
+    // A group of its own, to end it whole; SIGXFSZ at its default action, as
+    // a user's shell has it, whatever the test runner passed on.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
     const int spawned = posix_spawn(&wrapper_, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -203,6 +216,7 @@ class OwnServerProgram {
   std::filesystem::path log_, folder_;
   std::string display_;
   pid_t wrapper_ = 0, pid_ = 0;
+  unsigned file_blocks_ = 0;
   int status_ = -1;
   bool end_reported_ = false;
 };

@@ -336,16 +336,20 @@ TEST(MapScaleProgram, WorksOnTheMapsFolderBesideItsOwnFolder) {
   EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/512/quad.raw: Not a directory\n");
 
   // A limit on the size of files a process may write (the shell's ulimit
-  // -f, 300 blocks of 512 or 1024 bytes): the 512 map of 128 KiB fits, the
-  // 1024 map of 512 KiB does not, and the error says why in the system's
-  // words. The signal the limit sends is ignored, as the shell passes on.
+  // -f): the 512 map of 128 KiB fits, the 1024 map of 512 KiB does not. The
+  // program takes the write's failure as an error like a full disk, says
+  // why in the system's words and goes on, instead of being ended by the
+  // limit's signal part-way with a temporary file left.
   fs::remove_all(folder.Path() / "maps" / "512");
   fs::remove_all(folder.Path() / "maps" / "1024");
   fs::create_directories(folder.Path() / "maps" / "1024");
-  EXPECT_EQ(RunCommand("cd / && trap '' XFSZ && ulimit -f 300 && '" + program.string() + "'" + redirect), 1);
-  EXPECT_EQ(ReadText(folder.Path() / "err.txt"), "ERROR: Cannot write ./../maps/1024/quad.raw: File too large\n");
-  EXPECT_EQ(ReadText(folder.Path() / "out.txt"), "Processing quad.raw\nCreated ./../maps/512/quad.raw\n");
+  const LimitedRun limited = RunWithFileSizeLimit(program, 300 * 1024);
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "ERROR: Cannot write ./../maps/1024/quad.raw: File too large\n");
+  EXPECT_EQ(limited.out, "Processing quad.raw\nCreated ./../maps/512/quad.raw\n");
   EXPECT_TRUE(fs::is_empty(folder.Path() / "maps" / "1024")) << "no short map and no temporary file";
+  std::error_code missing;
+  EXPECT_EQ(fs::file_size(folder.Path() / "maps" / "512" / "quad.raw", missing), 512u * 256u);
 
   // Without its 2048 folder: one error line and a failure status.
   fs::remove_all(folder.Path() / "maps" / "2048");

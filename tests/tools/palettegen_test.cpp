@@ -267,4 +267,21 @@ TEST(PaletteGenProgram, RunsBesideItsImageAndEndsAtEndOfInput) {
             kFourLines[0] + "\r\n" + kFourLines[1] + "\r\n" + kFourLines[2] + "\r\n" + kFourLines[3] + "\r\n");
 }
 
+// Under a file-size limit (ulimit -f) too small for the palette file, the
+// program says why, leaves no temporary file and ends with status 1; the
+// limit's signal does not end it part-way.
+TEST(PaletteGenProgram, AFileSizeLimitGivesFileTooLargeAndStatusOne) {
+  TempFolder folder;
+  const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/palettegen", folder.Path());
+  WriteBytes(folder.Path() / "planet.png", IndexedPng(kFour));
+  WriteBytes(folder.Path() / "planet_palette.txt", {'o', 'l', 'd'});
+  const LimitedRun run = RunWithFileSizeLimit(program, 16);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ERROR: Cannot write planet_palette.txt: File too large\n");
+  EXPECT_EQ(run.out, kFourLines[0] + "\n" + kFourLines[1] + "\n" + kFourLines[2] + "\n" + kFourLines[3] + "\n");
+  EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 3)
+      << "the program, its image and the old file: no temporary file is left";
+}
+
 }  // namespace

@@ -2,7 +2,7 @@
 // windows take the keyboard focus on a shared server): generation to the
 // end, the file, and the three ways it ends: a key after the preview, the
 // window closed at the preview, Esc during the generation; and a map that
-// cannot be written.
+// cannot be written, also for a file-size limit.
 
 #include <gtest/gtest.h>
 // After GoogleTest: Xlib's macros (None, Bool, Status) would clash with it.
@@ -150,6 +150,25 @@ TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
   EXPECT_TRUE(fs::is_directory(MapFile() / "keep"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 2)
       << "the program and the folder only: no temporary file is left";
+}
+
+// Under a file-size limit (ulimit -f) smaller than the map: the write's
+// failure is reported like a full disk's, no temporary file is left, and
+// the program goes on to its preview and ends with status 1 - the limit's
+// signal does not end it part-way.
+TEST_F(PlategenRun, AFileSizeLimitGivesFileTooLargeAndStatusOne) {
+  run_.LimitFileSize(1000);  // 500 or 1000 KiB, as the shell counts
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const Window window = WaitForWindow();
+  ASSERT_NE(window, 0u);
+  const auto deadline = Clock::now() + std::chrono::minutes(5);
+  while (Clock::now() < deadline && run_.Running() && Output().find("ERROR") == std::string::npos) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw: File too large\n"), std::string::npos) << Output();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 1) << Output();
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 1)
+      << "the program only: no map and no temporary file";
 }
 
 TEST_F(PlategenRun, EscDuringGenerationEndsWithoutAFile) {

@@ -3,9 +3,14 @@
 // program from a shell command line.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,4 +76,69 @@ inline std::filesystem::path InstallProgram(const std::string& built, const std:
 inline int RunCommand(const std::string& command) {
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a program run by RunWithFileSizeLimit printed, and how it ended: its
+// exit status, 128 + n when a signal n ended it, -1 when it did not run.
+struct LimitedRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs `program` from "/" with no input, as under `ulimit -f`: no file it
+// writes may grow past `limit` bytes. SIGXFSZ is set to its default action
+// first, as a user's shell has it: a test runner or shell that ignores the
+// signal would pass that on and hide what the program itself does.
+inline LimitedRun RunWithFileSizeLimit(const std::filesystem::path& program, uint64_t limit) {
+  LimitedRun run;
+  int out[2], err[2];
+  if (::pipe(out) != 0) return run;
+  if (::pipe(err) != 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return run;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int input = ::open("/dev/null", O_RDONLY);
+    if (input < 0 || ::dup2(input, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0 || ::chdir("/") != 0) {
+      ::_exit(126);
+    }
+    std::signal(SIGXFSZ, SIG_DFL);
+    rlimit size{};
+    if (::getrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+    size.rlim_cur = static_cast<rlim_t>(limit);
+    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  if (pid > 0) {
+    // Both pipes at once: a program that fills one while the other is read
+    // would wait for ever.
+    pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.out, &run.err};
+    for (int open = 2; open > 0;) {
+      if (::poll(ends, 2, -1) < 0) break;
+      for (int i = 0; i < 2; ++i) {
+        if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+        char buffer[4096];
+        const ssize_t n = ::read(ends[i].fd, buffer, sizeof buffer);
+        if (n > 0) {
+          texts[i]->append(buffer, static_cast<size_t>(n));
+        } else {
+          ends[i].fd = -1;
+          --open;
+        }
+      }
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid) {
+      run.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+    }
+  }
+  ::close(out[0]);
+  ::close(err[0]);
+  return run;
 }

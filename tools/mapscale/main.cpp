@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "map_scale.h"
-#include "platform/files.h"
+#include "platform/program_start.h"
 
 int main() {
-  platform::ChangeToExecutableDir();
+  platform::StartProgram();
   return RunMapScale("./../maps/", std::cout, std::cerr);
 }

@@ -5,10 +5,10 @@
 
 #include "console_key.h"
 #include "palette_extract.h"
-#include "platform/files.h"
+#include "platform/program_start.h"
 
 int main() {
-  platform::ChangeToExecutableDir();
+  platform::StartProgram();
   const int status = RunPaletteGen("", std::cout, std::cerr);
   WaitConsoleKey();
   return status;

@@ -9,8 +9,8 @@
 #include "generator/noise.h"
 #include "plate_map.h"
 #include "platform/draw2d.h"
-#include "platform/files.h"
 #include "platform/graphics_window.h"
+#include "platform/program_start.h"
 #include "platform/text.h"
 
 namespace {
@@ -26,7 +26,7 @@ constexpr int kEscape = 27;
 }  // namespace
 
 int main() {
-  platform::ChangeToExecutableDir();
+  platform::StartProgram();
 
   platform::GraphicsSettings settings;
   settings.width = 1024;

@@ -14,10 +14,22 @@
 // with several hard links is still replaced by the rename: its other names
 // keep the earlier, complete contents.
 //
-// Temporary files are named "." + name + "." + process id + "-" + n +
-// ".tmp". Those of processes that are no longer running (a run killed
-// during a write) are removed whenever a file is written into their folder;
-// a running process's temporary files are never touched.
+// The rename replaces only a regular file, or makes a new name. A target
+// that is (after its links) a device, a FIFO or a socket is written to as a
+// plain open would write to it, never replaced: `ln -s /dev/null name`
+// throws the output away. Such a write cannot be whole or nothing, and it
+// never waits to open: a FIFO without a reader, like a socket, fails at
+// once with "No such device or address"; a reader that leaves part-way
+// gives "Broken pipe".
+//
+// Temporary files are named "." + name + ".orbiscape-" + process id + "-" +
+// n + ".tmp". A writer holds a lock (flock) on its temporary file from
+// before the file has that name until after it is renamed or removed; the
+// kernel drops the lock when the writer ends, in whatever process namespace
+// or on whatever host of a network file system it runs. Before each write
+// the temporary files of that same target whose lock is free (their writer
+// was killed) are removed; a file that is locked, not the user's own, or
+// that cannot be opened and locked stays.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,14 +49,16 @@ class AtomicFile {
   enum class Existing { kReplace, kKeep };
 
   // Checks that the target may be written and creates the temporary file
-  // beside it; IsOpen() tells whether that worked, Error() why not.
+  // beside it (or, with kReplace, opens the device or FIFO that the target
+  // is); IsOpen() tells whether that worked, Error() why not.
   explicit AtomicFile(const std::string& path, Existing existing = Existing::kReplace);
   // Abandons the file unless Commit succeeded.
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // True while the temporary file is there to be written and committed.
+  // True while the temporary file (or the device or FIFO) is there to be
+  // written and committed.
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Path() const { return path_; }
 
@@ -55,6 +69,7 @@ class AtomicFile {
   // renames it over the target and flushes the folder. False when anything
   // up to the rename failed (or the file was not open or already
   // committed): the temporary file is then gone and the target untouched.
+  // Written straight to a device or FIFO, it only writes out the buffer.
   // Opened with Existing::kKeep, this is CommitNew with the path alone.
   bool Commit();
   // For a file opened with Existing::kKeep (false otherwise, the file then
@@ -68,24 +83,32 @@ class AtomicFile {
   // True with Path() then the name taken; false as Commit, or with "File
   // exists" when every name was taken.
   bool CommitNew(const std::function<std::string(int)>& name, int tries);
-  // Removes the temporary file; the target stays as it was.
+  // Removes the temporary file; the target stays as it was (a device or
+  // FIFO keeps the bytes it already took).
   void Abort();
 
   // Why the file could not be opened, written or committed, in the system's
-  // words ("No space left on device", "Permission denied"); "" when nothing
-  // failed (an Abort is no failure).
+  // words ("No space left on device", "Permission denied"), or "not a
+  // regular file" when something other than a file took the target's name
+  // before the rename; "" when nothing failed (an Abort is no failure).
   std::string Error() const;
 
  private:
   bool Fail(int error);
   bool Flush();
+  bool WriteOut(const uint8_t* data, size_t size);
+  bool Replace();
+  void Release();
 
   std::string path_;    // as given (or taken by CommitNew): what the caller and the write hook see
   std::string target_;  // the file the rename replaces: path_ with its links followed
   std::string temp_;
   int fd_ = -1;
+  int lock_fd_ = -1;    // holds the temporary file's lock until it is renamed or removed
+  bool direct_ = false;  // fd_ is the target itself: a device or FIFO
+  uint64_t temp_device_ = 0, temp_inode_ = 0;
   bool failed_ = false;
-  int error_ = 0;       // errno of the first failure
+  int error_ = 0;       // errno of the first failure (-1: not a regular file)
   uint64_t offset_ = 0;  // bytes handed to the disk so far
   std::vector<uint8_t> buffer_;
   bool keep_existing_ = false;  // Existing::kKeep
