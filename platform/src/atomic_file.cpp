@@ -491,18 +491,18 @@ void AtomicFile::Release() {
   temp_.clear();
 }
 
-bool AtomicFile::Commit() {
-  if (keep_existing_) return CommitNew([this](int) { return path_; }, 1);
-  if (fd_ < 0) return false;
+bool AtomicFile::CloseFile() {
   bool ok = Flush();
   // File systems without a sync of their own (EINVAL) have nothing to
   // flush, and neither have FIFOs and most devices.
   if (ok && ::fsync(fd_) != 0 && errno != EINVAL) ok = Fail(errno);
   if (::close(fd_) != 0 && ok) ok = Fail(errno);
   fd_ = -1;
-  if (direct_) return ok;
-  if (ok) ok = Replace();
-  if (ok) {
+  return ok;
+}
+
+bool AtomicFile::Settle(bool named) {
+  if (named) {
     std::string folder, name;
     SplitPath(target_, &folder, &name);
     SyncFolder(folder);
@@ -511,15 +511,20 @@ bool AtomicFile::Commit() {
     ::unlink(temp_.c_str());
   }
   Release();
-  return ok;
+  return named;
+}
+
+bool AtomicFile::Commit() {
+  if (keep_existing_) return CommitNew([this](int) { return path_; }, 1);
+  if (fd_ < 0) return false;
+  const bool closed = CloseFile();
+  if (direct_) return closed;
+  return Settle(closed && Replace());
 }
 
 bool AtomicFile::CommitNew(const std::function<std::string(int)>& name, int tries) {
   if (fd_ < 0 || !keep_existing_) return false;
-  bool ok = Flush();
-  if (ok && ::fsync(fd_) != 0 && errno != EINVAL) ok = Fail(errno);
-  if (::close(fd_) != 0 && ok) ok = Fail(errno);
-  fd_ = -1;
+  bool ok = CloseFile();
   int error = EEXIST;
   for (int n = 0; ok && n < tries && error == EEXIST; ++n) {
     const std::string candidate = name(n);
@@ -527,16 +532,7 @@ bool AtomicFile::CommitNew(const std::function<std::string(int)>& name, int trie
     if (error == 0) path_ = target_ = candidate;
   }
   if (ok && error != 0) ok = Fail(error);
-  if (ok) {
-    std::string folder, base;
-    SplitPath(target_, &folder, &base);
-    SyncFolder(folder);
-  } else {
-    failed_ = true;
-    ::unlink(temp_.c_str());
-  }
-  Release();
-  return ok;
+  return Settle(ok);
 }
 
 void AtomicFile::Abort() {

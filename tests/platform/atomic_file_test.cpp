@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "platform/atomic_file.h"
 #include "platform/bank.h"
 #include "platform/pixmap.h"
@@ -334,16 +335,11 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
     ASSERT_EQ(::chmod((folder_ / f.name).c_str(), f.mode), 0);
   }
 
-  int pipe_fds[2];
-  ASSERT_EQ(::pipe(pipe_fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(pipe_fds[0]);
+  const ChildRun child = RunInChild([&] {
     // Into the folder first: "nobody" may not pass the folders above it
     // (a private TMPDIR), which would refuse every file alike.
     if (::chdir(folder_.c_str()) != 0) ::_exit(5);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+    if (!BecomeOrdinaryUser()) ::_exit(3);
     // One line per file: the open's errno, then the write's result and reason.
     std::string report;
     for (const auto& f : files) {
@@ -355,17 +351,10 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
       const bool written = WriteFileAtomically(path, "new", 3, &error);
       report += std::to_string(open_error) + " " + (written ? "1" : "0") + " " + error + "\n";
     }
-    const bool sent = ::write(pipe_fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    ::_exit(sent ? 0 : 4);
-  }
-  ::close(pipe_fds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-  ::close(pipe_fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child could not become an ordinary user";
+    return report;
+  });
+  ASSERT_TRUE(child.Reported()) << "the child could not write as an ordinary user: " << child.ending;
+  const std::string& report = child.report;
 
   std::istringstream lines(report);
   int refused = 0;

@@ -5,13 +5,13 @@
 // allocation instead of throwing.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "child_run.h"
 #include "platform/bank.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
@@ -40,40 +40,19 @@ TEST(ReadMemory, AFailedAllocationWhileReadingIsAReasonNotAnEnd) {
   { std::ofstream(image, std::ios::binary) << "BM"; }
   fs::resize_file(image, uint64_t{1} << 30);
 
-  int fds[2];
-  ASSERT_EQ(::pipe(fds), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(fds[0]);
+  const ChildRun child = RunInChild([&] {
     const uint64_t now = AddressSpace();
     const rlimit limit{now + (uint64_t{32} << 20), now + (uint64_t{32} << 20)};
     if (now == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
-    std::string report;
-    try {
-      std::string why;
-      report += platform::Bank::Load(bank, &why) ? "read" : why;
-      why.clear();
-      report += "|";
-      report += platform::LoadPixmap(image, &why) ? "read" : why;
-    } catch (...) {
-      ::_exit(6);  // never back into the test runner's hands
-    }
-    const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    ::_exit(sent ? 0 : 4);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << (WIFSIGNALED(status)          ? "ended by signal " + std::to_string(WTERMSIG(status))
-          : WEXITSTATUS(status) == 6 ? std::string("a read threw")
-                                       : "exit status " + std::to_string(WEXITSTATUS(status)));
-  EXPECT_EQ(report, "not enough memory|not enough memory");
+    std::string report, why;
+    report += platform::Bank::Load(bank, &why) ? "read" : why;
+    why.clear();
+    report += "|";
+    report += platform::LoadPixmap(image, &why) ? "read" : why;
+    return report;
+  });
+  EXPECT_TRUE(child.Reported()) << child.ending;
+  EXPECT_EQ(child.report, "not enough memory|not enough memory");
   fs::remove_all(dir);
 }
 

@@ -9,6 +9,7 @@
 #include <future>
 #include <sstream>
 
+#include "child_run.h"
 #include "map_scale.h"
 #include "platform/atomic_file.h"
 #include "temp_folder.h"
@@ -230,33 +231,14 @@ TEST_F(MapScale, AFifoInTheMapFolderIsSkippedWithoutWaiting) {
 // any file) in a tools folder beside maps/, as the program runs: its exit
 // status, output and error output.
 ScaleRun ScaleAsUser(const fs::path& tools) {
-  int fds[2];
-  if (::pipe(fds) != 0) return {-1, "", "no pipe"};
-  const pid_t child = ::fork();
-  if (child < 0) return {-1, "", "no child"};
-  if (child == 0) {
-    ::close(fds[0]);
+  const ChildRun child = RunInChild([&] {
     if (::chdir(tools.c_str()) != 0) ::_exit(5);
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
-    ScaleRun run;
-    try {
-      run = Scale("./../maps/");
-    } catch (...) {
-      ::_exit(6);  // never back into the test runner's hands
-    }
-    const std::string report = std::to_string(run.status) + '\x1f' + run.out + '\x1f' + run.err;
-    const bool sent = ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
-    ::_exit(sent ? 0 : 4);
-  }
-  ::close(fds[1]);
-  std::string report;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(n));
-  ::close(fds[0]);
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    return {-1, "", "the child could not run as an ordinary user: " + std::to_string(status)};
-  }
+    if (!BecomeOrdinaryUser()) ::_exit(3);
+    const ScaleRun run = Scale("./../maps/");
+    return std::to_string(run.status) + '\x1f' + run.out + '\x1f' + run.err;
+  });
+  if (!child.Reported()) return {-1, "", "the child could not run as an ordinary user: " + child.ending};
+  const std::string& report = child.report;
   const size_t a = report.find('\x1f'), b = report.find('\x1f', a + 1);
   if (b == std::string::npos) return {-1, "", "no report"};
   return {std::stoi(report.substr(0, a)), report.substr(a + 1, b - a - 1), report.substr(b + 1)};

@@ -99,8 +99,10 @@ MainWindow::MainWindow(wxFrame* frame, int style)
   frame->Bind(wxEVT_CHAR_HOOK, [menus](wxKeyEvent& event) {
     const int key = VirtualKeyFromWx(event.GetKeyCode(), event.GetRawKeyCode());
     const int modifiers = ModifiersFromWx(event.ShiftDown(), event.ControlDown(), event.AltDown());
-    if (PostHotKey(key, modifiers, event.IsAutoRepeat(), *menus, GuiApp::HotKeys(), GuiApp::Keys(),
-                   GuiApp::Queue())) {
+    // The toolkit's repeat mark is not read: on GTK it is never set, not
+    // even to false (its key events leave it uninitialised). The held keys
+    // tell a repeat.
+    if (PostHotKey(key, modifiers, false, *menus, GuiApp::HotKeys(), GuiApp::Keys(), GuiApp::Queue())) {
       return;  // a hot key goes no further
     }
     event.Skip();

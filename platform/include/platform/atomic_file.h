@@ -97,7 +97,13 @@ class AtomicFile {
   bool Fail(int error);
   bool Flush();
   bool WriteOut(const uint8_t* data, size_t size);
+  // Writes out the buffer, flushes the file to the disk and closes it;
+  // false when any of that failed.
+  bool CloseFile();
   bool Replace();
+  // After the temporary file took its name (`named`) flushes the folder,
+  // else removes the file; lets go of it either way. Returns `named`.
+  bool Settle(bool named);
   void Release();
 
   std::string path_;    // as given (or taken by CommitNew): what the caller and the write hook see
