@@ -70,6 +70,14 @@ class PlategenRun : public ::testing::Test {
     return false;
   }
 
+  // Waits until the program has said an error (or ended).
+  void WaitForError() {
+    const auto deadline = Clock::now() + std::chrono::minutes(5);
+    while (Clock::now() < deadline && run_.Running() && Output().find("ERROR") == std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+
   fs::path MapFile() const { return folder_.Path() / "tools" / "plate5.raw"; }
   std::string Output() const { return run_.Log(); }
 
@@ -141,10 +149,7 @@ TEST_F(PlategenRun, AMapThatCannotBeWrittenIsReportedAndEndsWithStatusOne) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
-  const auto deadline = Clock::now() + std::chrono::minutes(5);
-  while (Clock::now() < deadline && run_.Running() && Output().find("ERROR") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForError();
   EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw: Is a directory\n"), std::string::npos) << Output();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 1) << Output();
   EXPECT_TRUE(fs::is_directory(MapFile() / "keep"));
@@ -161,10 +166,7 @@ TEST_F(PlategenRun, AFileSizeLimitGivesFileTooLargeAndStatusOne) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const Window window = WaitForWindow();
   ASSERT_NE(window, 0u);
-  const auto deadline = Clock::now() + std::chrono::minutes(5);
-  while (Clock::now() < deadline && run_.Running() && Output().find("ERROR") == std::string::npos) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  WaitForError();
   EXPECT_NE(Output().find("ERROR: Cannot write plate5.raw: File too large\n"), std::string::npos) << Output();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "space"); }), 1) << Output();
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path() / "tools"), fs::directory_iterator()), 1)
