@@ -197,18 +197,22 @@ std::string CurrentDir() {
 
 bool ChangeDir(const std::string& path) { return !path.empty() && ::chdir(path.c_str()) == 0; }
 
-std::string ExecutableDir() {
+namespace {
+
+// The running executable's path; empty when unknown.
+std::filesystem::path ExecutablePath() {
   std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  return exe.parent_path().string();
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
 }
 
+}  // namespace
+
+std::string ExecutableDir() { return ExecutablePath().parent_path().string(); }
+
 std::string ExecutableName() {
-  std::error_code ec;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec && exe.has_filename()) return exe.filename().string();
-  return program_invocation_short_name;
+  const auto exe = ExecutablePath();
+  return exe.has_filename() ? exe.filename().string() : program_invocation_short_name;
 }
 
 bool ChangeToExecutableDir() { return ChangeDir(ExecutableDir()); }

@@ -660,6 +660,8 @@ TEST_F(OrbiscapeRun, AnExportPastAFileSizeLimitSaysFileTooLargeAndTheProgramGoes
     EXPECT_NE(Log().find(prefix + map + ".png: File too large\n"), std::string::npos) << map << "\n" << Log();
   }
   EXPECT_TRUE(Outputs("", "").empty()) << "a map or a temporary file is left in output/";
+  // The first failure stays where the user looks.
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(prefix + "Noisemap.png: File too large"));
   EXPECT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > 0.03; }, std::chrono::seconds(60)))
       << "no planet in the canvas after the failures\n"
       << Log();
@@ -710,6 +712,15 @@ TEST_F(OrbiscapeRun, TheFirstFaultOfTheStartShowsOnTheStatusBarAndEveryFaultOnSt
       {"no presets.ini", [&] { TakeDataFile("config/presets.ini"); },
        "ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults",
        {"ERROR: Cannot read config/presets.ini: No such file or directory, using the built-in defaults"}},
+      // Before, reserving its size ended the program with std::bad_alloc.
+      {"a 200 GB presets.ini",
+       [&] {
+         const fs::path presets = TakeDataFile("config/presets.ini");
+         std::ofstream(presets, std::ios::binary) << "[Default]\n";
+         fs::resize_file(presets, uint64_t{200} << 30);
+       },
+       "ERROR: Cannot read config/presets.ini: larger than 16 MiB, using the built-in defaults",
+       {"ERROR: Cannot read config/presets.ini: larger than 16 MiB, using the built-in defaults"}},
       // The sky is loaded before the planet's mask.
       {"milkyway.jpg cut short and mask3.png random bytes",
        [&] {
