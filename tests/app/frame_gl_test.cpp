@@ -26,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/test_context.h"
+#include "temp_folder.h"
 
 namespace gui = platform::gui;
 
@@ -105,11 +106,6 @@ class WorldGlTest : public ::testing::Test {
   std::shared_ptr<platform::GraphicsWindow> context_;
   std::string old_dir_;
 };
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 bool Ocean(uint32_t argb) {
   const int r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;

@@ -36,6 +36,10 @@ namespace {
 // The X servers' screen: as large as a desktop.
 constexpr const char* kScreen = "-screen 0 1280x1024x24";
 
+// How a file of the start planet that cannot be written into output/ is
+// said, up to the rest of its name.
+const std::string kWriteError = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
+
 // Ocean blue: how the start planet ("Temperate") shows against the
 // brownish milky way and the black sky.
 bool Ocean(uint32_t rgb) {
@@ -277,6 +281,18 @@ class OrbiscapeRun : public ::testing::Test {
 
   void Key(const char* key) { ASSERT_TRUE(run_.SendKey(window_, key)) << "xdotool key " << key; }
 
+  // Presses E and waits until the export has said, for each of the seven
+  // maps, that it cannot be written for `reason`.
+  void ExpectExportFails(const std::string& reason) {
+    ASSERT_NO_FATAL_FAILURE(Key("e"));
+    EXPECT_TRUE(WaitFor([&] { return Log().find(kWriteError + "Ringmap.png: " + reason + "\n") != std::string::npos; },
+                        std::chrono::seconds(120)))
+        << Log();
+    for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
+      EXPECT_NE(Log().find(kWriteError + map + ".png: " + reason + "\n"), std::string::npos) << map << "\n" << Log();
+    }
+  }
+
   // Keys typed as on the keyboard (xdotool through the server's test
   // extension): they go where the server sends them, to an open menu while
   // it holds the keyboard, where Key's go to the window itself.
@@ -320,6 +336,13 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   std::string Log() { return run_.Log(); }
+
+  // `line`, its end included, is in `log` exactly once.
+  static void ExpectSaidOnce(const std::string& log, const std::string& line) {
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << line << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
+  }
 
   // The main window's rows below the canvas, across its width: the status
   // bar. `top` gets the first row, `width` and `height` the window's size.
@@ -597,9 +620,7 @@ TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
   // the decoder's reason.
   for (const std::string line : {"ERROR: Cannot find texture: stars.png\n", "ERROR: Cannot find texture: milkyway.jpg\n",
                                  "ERROR: Cannot read textures/clouds/clouds1.png: not a complete PNG image\n"}) {
-    const size_t first = log.find(line);
-    EXPECT_NE(first, std::string::npos) << line << log;
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
+    ExpectSaidOnce(log, line);
   }
 }
 
@@ -609,18 +630,11 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
 
-  const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
-  ASSERT_NO_FATAL_FAILURE(Key("e"));
-  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png: Not a directory\n") != std::string::npos; },
-                      std::chrono::seconds(120)))
-      << Log();
-  for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
-    EXPECT_NE(Log().find(prefix + map + ".png: Not a directory\n"), std::string::npos) << map << "\n" << Log();
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectExportFails("Not a directory"));
   ASSERT_NO_FATAL_FAILURE(Key("4"));
   EXPECT_TRUE(WaitFor(
       [&] {
-        const size_t shot = Log().find(prefix + "Screenshot_1024x768_");
+        const size_t shot = Log().find(kWriteError + "Screenshot_1024x768_");
         return shot != std::string::npos && Log().find(".png: Not a directory\n", shot) != std::string::npos;
       },
                       std::chrono::seconds(120)))
@@ -651,14 +665,7 @@ TEST_F(OrbiscapeRun, AnExportPastAFileSizeLimitSaysFileTooLargeAndTheProgramGoes
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
 
-  const std::string prefix = "ERROR: Cannot write output/Lave_[7]_1024_Temperate_";
-  ASSERT_NO_FATAL_FAILURE(Key("e"));
-  EXPECT_TRUE(WaitFor([&] { return Log().find(prefix + "Ringmap.png: File too large\n") != std::string::npos; },
-                      std::chrono::seconds(120)))
-      << Log();
-  for (const char* map : {"Noisemap", "Heightmap", "Embossmap", "Climatemap", "Mergemap", "Nightmap"}) {
-    EXPECT_NE(Log().find(prefix + map + ".png: File too large\n"), std::string::npos) << map << "\n" << Log();
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectExportFails("File too large"));
   EXPECT_TRUE(Outputs("", "").empty()) << "a map or a temporary file is left in output/";
   // The first failure stays where the user looks.
   ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(prefix + "Noisemap.png: File too large"));
@@ -685,9 +692,7 @@ TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
                                  "ERROR: Cannot find texture: glow.png\n",
                                  "ERROR: Cannot read textures/clouds/clouds1.png: larger than 2304 MiB, more than "
                                  "a PNG image of 16384 x 16384 pixels needs\n"}) {
-    const size_t first = log.find(line);
-    EXPECT_NE(first, std::string::npos) << line << log;
-    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
+    ExpectSaidOnce(log, line);
   }
 }
 
@@ -740,11 +745,7 @@ TEST_F(OrbiscapeRun, TheFirstFaultOfTheStartShowsOnTheStatusBarAndEveryFaultOnSt
     ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(c.status));
     EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
     const std::string log = Log();
-    for (const std::string& line : c.lines) {
-      const size_t first = log.find(line + "\n");
-      EXPECT_NE(first, std::string::npos) << line << "\n" << log;
-      EXPECT_EQ(log.find(line + "\n", first + 1), std::string::npos) << line << " said twice\n" << log;
-    }
+    for (const std::string& line : c.lines) ExpectSaidOnce(log, line + "\n");
     x_.Disconnect();
     run_.Stop();
   }

@@ -100,12 +100,15 @@ TEST(SplitString, MorePiecesThanTheTableHoldsStopAtTheEnd) {
   EXPECT_EQ(SplitResult[1023], "1023");
 }
 
+// A value, its digits after the point, and the text FormatFloat gives.
+struct FloatCase {
+  float value;
+  int digits;
+  const char* text;
+};
+
 TEST(FormatFloat, CutsTheFraction) {
-  struct Case {
-    float value;
-    int digits;
-    const char* text;
-  } const cases[] = {
+  const FloatCase cases[] = {
       {12.05f, 2, "12.05"},  // 12.0500002 -> fraction 5.00002 -> "05"
       {25.0f, 2, "25.00"},
       {12.5f, 1, "12.5"},
@@ -113,15 +116,11 @@ TEST(FormatFloat, CutsTheFraction) {
       {0.25f, 2, "0.25"},
       {3.0f, 0, "3.0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
+  for (const FloatCase& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
 }
 
 TEST(FormatFloat, WritesANegativeValueAsItsSignAndItsMagnitude) {
-  struct Case {
-    float value;
-    int digits;
-    const char* text;
-  } const cases[] = {
+  const FloatCase cases[] = {
       // Desert's PolarCaps -0.6 times 100 in float is -60.0000038: the
       // magnitude's fraction 0.0000038 x 100 cuts to "00" (flooring the
       // value gave -61 and .99).
@@ -136,15 +135,11 @@ TEST(FormatFloat, WritesANegativeValueAsItsSignAndItsMagnitude) {
       {-3.0f, 0, "-3.0"},
       {-0.0f, 2, "0.00"},  // not below zero: as before
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
+  for (const FloatCase& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
 }
 
 TEST(FormatFloat, AValueBeyondAnIntOrNotFinitePrintsAsItself) {
-  struct Case {
-    float value;
-    int digits;
-    const char* text;
-  } const cases[] = {
+  const FloatCase cases[] = {
       {-2147483648.0f, 2, "-2147483648.00"},  // the magnitude 2^31 is one past an int
       {2147483648.0f, 2, "2147483648.00"},
       {2147483520.0f, 2, "2147483520.00"},  // the last float below 2^31: as before
@@ -158,7 +153,7 @@ TEST(FormatFloat, AValueBeyondAnIntOrNotFinitePrintsAsItself) {
       // A preset's "PolarCaps=-1e40" is read as a float infinity, times 100.
       {platform::TextToFloat("-1e40") * 100.0f, 2, "-inf"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
+  for (const FloatCase& c : cases) EXPECT_EQ(FormatFloat(c.value, c.digits), c.text) << c.value;
 }
 
 TEST(PlanetNames, KnownSeeds) {

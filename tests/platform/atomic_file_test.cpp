@@ -31,6 +31,7 @@
 #include "platform/bank.h"
 #include "platform/pixmap.h"
 #include "platform/text_file.h"
+#include "temp_folder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -39,38 +40,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ReadAll(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // The hook is process-wide: every test leaves it removed.
 class AtomicWrite : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("orbiscape_atomic_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    SetWriteHook({});
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  void TearDown() override { SetWriteHook({}); }
 
   // A disk that takes `limit` bytes of each file written, then is full.
   static void FillDiskAfter(uint64_t limit) {
@@ -79,7 +52,8 @@ class AtomicWrite : public ::testing::Test {
     });
   }
 
-  fs::path folder_;
+  TempFolder temp_;
+  const fs::path folder_ = temp_.Path();
 };
 
 // One writer of each kind, writing some 300 KB into a file; on failure the
@@ -128,14 +102,14 @@ TEST_F(AtomicWrite, AFullDiskPartWayLeavesTheOldFileOrNoneAndNoTemporaryFile) {
                      std::to_string(limit));
         const fs::path target = folder_ / "map.raw";
         fs::remove(target);
-        if (hadOld) WriteAll(target, old);
+        if (hadOld) WriteBytes(target, old);
         FillDiskAfter(limit);
         std::string error;
         EXPECT_FALSE(writer.write(target.string(), &error));
         EXPECT_EQ(error, "No space left on device");
         SetWriteHook({});
         if (hadOld) {
-          EXPECT_EQ(ReadAll(target), old);
+          EXPECT_EQ(ReadBytes(target), old);
           EXPECT_EQ(Entries(folder_), std::vector<std::string>{"map.raw"});
         } else {
           EXPECT_TRUE(Entries(folder_).empty());
@@ -147,13 +121,13 @@ TEST_F(AtomicWrite, AFullDiskPartWayLeavesTheOldFileOrNoneAndNoTemporaryFile) {
 
 TEST_F(AtomicWrite, TheTargetKeepsItsOldBytesUntilTheNewFileIsComplete) {
   const fs::path target = folder_ / "map.raw";
-  WriteAll(target, {1, 2, 3});
+  WriteBytes(target, {1, 2, 3});
   // 200,000 bytes go to the disk in blocks of 65,536: 0, 65536, 131072 and
   // 196608 (the last 3,392 bytes). Meanwhile the target is the old file.
   std::vector<std::pair<uint64_t, size_t>> blocks;
   SetWriteHook([&](const std::string& path, uint64_t offset, size_t size) {
     EXPECT_EQ(path, target.string());
-    EXPECT_EQ(ReadAll(target), (Bytes{1, 2, 3}));
+    EXPECT_EQ(ReadBytes(target), (Bytes{1, 2, 3}));
     blocks.emplace_back(offset, size);
     return size;
   });
@@ -162,7 +136,7 @@ TEST_F(AtomicWrite, TheTargetKeepsItsOldBytesUntilTheNewFileIsComplete) {
   ASSERT_TRUE(bank.Save(target.string()));
   EXPECT_EQ(blocks, (std::vector<std::pair<uint64_t, size_t>>{{0, 65536}, {65536, 65536}, {131072, 65536},
                                                                 {196608, 3392}}));
-  const Bytes written = ReadAll(target);
+  const Bytes written = ReadBytes(target);
   ASSERT_EQ(written.size(), 200000u);
   EXPECT_EQ(written[199999], 42);
   EXPECT_EQ(Entries(folder_), std::vector<std::string>{"map.raw"});
@@ -173,7 +147,7 @@ TEST_F(AtomicWrite, EveryWriterWritesItsWholeFileWithTheUsualRights) {
   for (const Writer& writer : Writers()) {
     SCOPED_TRACE(writer.name);
     const fs::path target = folder_ / "file.out";
-    WriteAll(target, {9});
+    WriteBytes(target, {9});
     ASSERT_TRUE(writer.write(target.string(), nullptr));
     EXPECT_GT(fs::file_size(target), 250000u);
     EXPECT_EQ(Entries(folder_), std::vector<std::string>{"file.out"});
@@ -190,7 +164,7 @@ TEST_F(AtomicWrite, EveryWriterWritesItsWholeFileWithTheUsualRights) {
 
 TEST_F(AtomicWrite, UnwritableTargetsFailAndChangeNothing) {
   fs::create_directories(folder_ / "full" / "inside");
-  WriteAll(folder_ / "output", {7});  // a file where a folder is expected
+  WriteBytes(folder_ / "output", {7});  // a file where a folder is expected
   fs::create_symlink("loop", folder_ / "loop");
   const std::vector<std::string> before = Entries(folder_);
   const struct {
@@ -212,7 +186,7 @@ TEST_F(AtomicWrite, UnwritableTargetsFailAndChangeNothing) {
       EXPECT_EQ(error, t.reason);
       EXPECT_EQ(Entries(folder_), before);
       EXPECT_EQ(Entries(folder_ / "full"), std::vector<std::string>{"inside"});
-      EXPECT_EQ(ReadAll(folder_ / "output"), Bytes{7});
+      EXPECT_EQ(ReadBytes(folder_ / "output"), Bytes{7});
     }
   }
 }
@@ -233,13 +207,13 @@ TEST_F(AtomicWrite, AnAbandonedFileLeavesNothingAndACommitHappensOnce) {
   EXPECT_TRUE(file.Commit());
   EXPECT_FALSE(file.Commit());
   EXPECT_FALSE(file.Write("more", 4));
-  EXPECT_EQ(ReadAll(target), (Bytes{'w', 'h', 'o', 'l', 'e'}));
+  EXPECT_EQ(ReadBytes(target), (Bytes{'w', 'h', 'o', 'l', 'e'}));
 
   AtomicFile dropped(target.string());
   EXPECT_TRUE(dropped.Write("x", 1));
   dropped.Abort();
   EXPECT_FALSE(dropped.Commit());
-  EXPECT_EQ(ReadAll(target), (Bytes{'w', 'h', 'o', 'l', 'e'}));
+  EXPECT_EQ(ReadBytes(target), (Bytes{'w', 'h', 'o', 'l', 'e'}));
   EXPECT_EQ(Entries(folder_), std::vector<std::string>{"a.txt"});
 }
 
@@ -267,7 +241,7 @@ TEST_F(AtomicWrite, ALinkIsFollowedAndTheFileItNamesIsReplaced) {
       SCOPED_TRACE(std::string(c.name) + ", " + writer.name);
       fs::remove(c.link);
       fs::remove(c.file);
-      if (std::string(c.name).find("dangling") == std::string::npos) WriteAll(c.file, {'o', 'l', 'd'});
+      if (std::string(c.name).find("dangling") == std::string::npos) WriteBytes(c.file, {'o', 'l', 'd'});
       fs::create_symlink(c.target, c.link);
       std::string error;
       ASSERT_TRUE(writer.write(c.link.string(), &error)) << error;
@@ -293,7 +267,7 @@ TEST_F(AtomicWrite, TheNewFileKeepsTheOldFilesRightsAndOwner) {
       SCOPED_TRACE(std::to_string(mode) + " (octal " + std::to_string(mode >> 6) + std::to_string((mode >> 3) & 7) +
                    std::to_string(mode & 7) + "), " + writer.name);
       fs::remove(target);
-      WriteAll(target, {1});
+      WriteBytes(target, {1});
       ASSERT_EQ(::chmod(target.c_str(), mode), 0);
       // Root can hand the file to another user first: it stays theirs.
       if (::geteuid() == 0) {
@@ -313,11 +287,11 @@ TEST_F(AtomicWrite, TheNewFileKeepsTheOldFilesRightsAndOwner) {
   }
   ::umask(mask);
 
-  WriteAll(target, {1, 2});
+  WriteBytes(target, {1, 2});
   fs::create_hard_link(target, folder_ / "other_name.txt");
   ASSERT_TRUE(WriteFileAtomically(target.string(), "new", 3));
-  EXPECT_EQ(ReadAll(target), (Bytes{'n', 'e', 'w'}));
-  EXPECT_EQ(ReadAll(folder_ / "other_name.txt"), (Bytes{1, 2}));
+  EXPECT_EQ(ReadBytes(target), (Bytes{'n', 'e', 'w'}));
+  EXPECT_EQ(ReadBytes(folder_ / "other_name.txt"), (Bytes{1, 2}));
 }
 
 // What an open for writing allows, a write allows; what it refuses, a
@@ -331,7 +305,7 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
     mode_t mode;
   } files[] = {{"read-only.txt", 0444}, {"owner-only.txt", 0644}, {"everyone.txt", 0666}, {"private.txt", 0600}};
   for (const auto& f : files) {
-    WriteAll(folder_ / f.name, {'o', 'l', 'd'});
+    WriteBytes(folder_ / f.name, {'o', 'l', 'd'});
     ASSERT_EQ(::chmod((folder_ / f.name).c_str(), f.mode), 0);
   }
 
@@ -369,12 +343,12 @@ TEST_F(AtomicWrite, AFileTheUserMayNotWriteIsRefusedAsAPlainOpenRefusesIt) {
     std::getline(fields >> std::ws, reason);
     if (open_error == 0) {
       EXPECT_EQ(written, 1) << reason;
-      EXPECT_EQ(ReadAll(folder_ / f.name), (Bytes{'n', 'e', 'w'}));
+      EXPECT_EQ(ReadBytes(folder_ / f.name), (Bytes{'n', 'e', 'w'}));
     } else {
       ++refused;
       EXPECT_EQ(written, 0);
       EXPECT_EQ(reason, std::strerror(open_error));
-      EXPECT_EQ(ReadAll(folder_ / f.name), (Bytes{'o', 'l', 'd'}));
+      EXPECT_EQ(ReadBytes(folder_ / f.name), (Bytes{'o', 'l', 'd'}));
     }
     // Refused or not, the rights stay.
     EXPECT_EQ(fs::status(folder_ / f.name).permissions() & fs::perms::all, static_cast<fs::perms>(f.mode));
@@ -444,7 +418,7 @@ TEST_F(AtomicWrite, ADeviceFifoOrSocketAtTheNameIsWrittenToAndNeverReplaced) {
   for (const Writer& writer : Writers()) {
     SCOPED_TRACE(writer.name);
     ASSERT_TRUE(writer.write((sockets / "file.out").string(), nullptr));
-    const Bytes expected = ReadAll(sockets / "file.out");
+    const Bytes expected = ReadBytes(sockets / "file.out");
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 1 << 20), static_cast<int>(expected.size()));
@@ -495,7 +469,7 @@ TEST_F(AtomicWrite, AFifoMadeAtTheNameDuringTheWriteIsNotReplaced) {
   for (const bool had_file : {true, false}) {
     SCOPED_TRACE(had_file ? "over a file" : "a new name");
     fs::remove(target);
-    if (had_file) WriteAll(target, {1});
+    if (had_file) WriteBytes(target, {1});
     SetWriteHook([&](const std::string&, uint64_t offset, size_t size) {
       if (offset == 0) {
         fs::remove(target);
@@ -589,7 +563,7 @@ TEST_F(AtomicWrite, OnlyAbandonedTemporaryFilesOfTheFileWrittenGo) {
 
   // Ours and abandoned: a killed writer's name, unlocked.
   const std::string abandoned = mark + "999999999-7.tmp";
-  WriteAll(folder_ / abandoned, {5});
+  WriteBytes(folder_ / abandoned, {5});
   const std::string k = std::to_string(killed.pid);
   const std::vector<std::string> lookalikes = {
       ".backup.2024-01.tmp", ".thesis draft.docx.31337-2.tmp", ".cache.999999999-7.tmp",
@@ -601,7 +575,7 @@ TEST_F(AtomicWrite, OnlyAbandonedTemporaryFilesOfTheFileWrittenGo) {
       mark + "999999999-.tmp", mark + "-7.tmp", mark + "999999999.tmp", mark + "999999999-7.new",
       // From the earlier form of this test.
       "Lave.png." + k + "-0.tmp", ".Lave.png." + k + ".tmp", ".Lave.png.x" + k + "-0.tmp", "." + k + "-0.tmp"};
-  for (const std::string& name : lookalikes) WriteAll(folder_ / name, {5});
+  for (const std::string& name : lookalikes) WriteBytes(folder_ / name, {5});
   // What is no regular file stays whatever its name.
   fs::create_directories(folder_ / (mark + "1-1.tmp"));
   fs::create_symlink(abandoned, folder_ / (mark + "1-2.tmp"));
@@ -633,7 +607,7 @@ TEST_F(AtomicWrite, OnlyAbandonedTemporaryFilesOfTheFileWrittenGo) {
   ::close(running.result);
   ::close(killed.result);
   EXPECT_EQ(committed, 1) << "the handed-over file's commit failed";
-  EXPECT_EQ(ReadAll(folder_ / target), (Bytes{'k', 'e', 'p', 't'}));
+  EXPECT_EQ(ReadBytes(folder_ / target), (Bytes{'k', 'e', 'p', 't'}));
   EXPECT_FALSE(has(handed.pid));
 }
 

@@ -5,59 +5,32 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/pixmap.h"
+#include "temp_folder.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A file's bytes, "" for anything else.
-std::string ReadAll(const fs::path& path) {
-  if (!fs::is_regular_file(path)) return "";
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Entries(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 class NewFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("orbiscape_new_file_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-               "_" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(folder_ / "shot.png", fs::perms::owner_all, ignored);
-    fs::remove_all(folder_, ignored);
-  }
-
   // "shot.png", then "shot-2.png", "shot-3.png", ...
   std::string Name(int n) const {
     return (folder_ / (n == 0 ? std::string("shot.png") : "shot-" + std::to_string(n + 1) + ".png")).string();
   }
 
-  fs::path folder_;
+  TempFolder temp_;
+  const fs::path folder_ = temp_.Path();
 };
 
 TEST_F(NewFile, TakesTheFirstFreeNameAndLeavesWhateverHasANameAsItIs) {
@@ -87,22 +60,22 @@ TEST_F(NewFile, TakesTheFirstFreeNameAndLeavesWhateverHasANameAsItIs) {
     std::ofstream(Name(2)) << "third";  // a later copy that is taken as well
     const std::vector<std::string> before = Entries(folder_);
     const fs::file_type kind = fs::symlink_status(Name(0)).type();
-    const std::string bytes = ReadAll(Name(0));
+    const std::string bytes = ReadText(Name(0));
 
     AtomicFile file(Name(0), AtomicFile::Existing::kKeep);
     ASSERT_TRUE(file.IsOpen()) << file.Error();
     ASSERT_TRUE(file.Write("new", 3));
     ASSERT_TRUE(file.CommitNew([this](int n) { return Name(n); }, 10)) << file.Error();
     EXPECT_EQ(file.Path(), Name(c.taken));
-    EXPECT_EQ(ReadAll(Name(c.taken)), "new");
+    EXPECT_EQ(ReadText(Name(c.taken)), "new");
     EXPECT_EQ(fs::status(Name(c.taken)).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read)
         << "a new file's rights, not those of the file with the name";
-    EXPECT_EQ(ReadAll(folder_ / "elsewhere.png"), "not ours");
-    EXPECT_EQ(ReadAll(Name(2)), "third");
+    EXPECT_EQ(ReadText(folder_ / "elsewhere.png"), "not ours");
+    EXPECT_EQ(ReadText(Name(2)), "third");
     if (c.taken == 1) {
       EXPECT_EQ(fs::symlink_status(Name(0)).type(), kind);
-      EXPECT_EQ(ReadAll(Name(0)), bytes);
+      EXPECT_EQ(ReadText(Name(0)), bytes);
     }
     std::vector<std::string> after = before;
     after.push_back(fs::path(Name(c.taken)).filename().string());
@@ -119,8 +92,8 @@ TEST_F(NewFile, ANameTakenWhileTheFileIsWrittenIsNotOverwritten) {
   ASSERT_TRUE(file.Write("mine", 4));
   std::ofstream(Name(0)) << "theirs";
   ASSERT_TRUE(file.CommitNew([this](int n) { return Name(n); }, 3)) << file.Error();
-  EXPECT_EQ(ReadAll(Name(0)), "theirs");
-  EXPECT_EQ(ReadAll(Name(1)), "mine");
+  EXPECT_EQ(ReadText(Name(0)), "theirs");
+  EXPECT_EQ(ReadText(Name(1)), "mine");
   EXPECT_EQ(file.Path(), Name(1));
 
   // The plain commit of such a file has one name only: taken, it fails.
@@ -129,7 +102,7 @@ TEST_F(NewFile, ANameTakenWhileTheFileIsWrittenIsNotOverwritten) {
   ASSERT_TRUE(single.Write("again", 5));
   EXPECT_FALSE(single.Commit());
   EXPECT_EQ(single.Error(), "File exists");
-  EXPECT_EQ(ReadAll(Name(0)), "theirs");
+  EXPECT_EQ(ReadText(Name(0)), "theirs");
   EXPECT_EQ(Entries(folder_), (std::vector<std::string>{"shot-2.png", "shot.png"}));
 }
 
@@ -142,7 +115,7 @@ TEST_F(NewFile, EveryNameTakenFailsWithFileExistsAndLeavesNothing) {
   EXPECT_FALSE(file.CommitNew([this](int n) { return Name(n); }, 3));
   EXPECT_EQ(file.Error(), "File exists");
   EXPECT_EQ(Entries(folder_), before);
-  for (int n = 0; n < 3; ++n) EXPECT_EQ(ReadAll(Name(n)), std::to_string(n));
+  for (int n = 0; n < 3; ++n) EXPECT_EQ(ReadText(Name(n)), std::to_string(n));
 
   // A file opened to replace has no such commit: it stays open for its own.
   AtomicFile replacing(Name(0));
@@ -162,7 +135,7 @@ TEST_F(NewFile, APictureSavedAsANewFileTakesTheNextFreeName) {
   std::string saved, error;
   ASSERT_TRUE(SaveNewPixmapPNG(*image, [this](int n) { return Name(n); }, 5, &saved, 0, &error)) << error;
   EXPECT_EQ(saved, Name(1));
-  EXPECT_EQ(ReadAll(Name(0)), "earlier shot");
+  EXPECT_EQ(ReadText(Name(0)), "earlier shot");
   const PixmapPtr back = LoadPixmap(saved);
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->ReadPixel(7, 3) & 0xFFFFFFu, image->ReadPixel(7, 3) & 0xFFFFFFu);

@@ -186,35 +186,25 @@ class ProgramWindow {
     return list;
   }
 
-  pid_t PidOf(Window w, Atom pid_atom) {
-    Atom type;
+  // The first item of the window's property `property` of type `type` (a
+  // CARDINAL or an ATOM); 0 when it has none.
+  unsigned long FirstItem(Window w, Atom property, Atom type) {
+    Atom actual;
     int format;
     unsigned long items, after;
     unsigned char* data = nullptr;
-    pid_t pid = 0;
-    if (XGetWindowProperty(display_, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+    unsigned long value = 0;
+    if (XGetWindowProperty(display_, w, property, 0, 1, False, type, &actual, &format, &items, &after, &data) ==
             Success &&
         data) {
-      if (items == 1) pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
-      XFree(data);
-    }
-    return pid;
-  }
-
-  Atom AtomOf(Window w, Atom property) {
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    Atom value = None;
-    if (XGetWindowProperty(display_, w, property, 0, 1, False, XA_ATOM, &type, &format, &items, &after, &data) ==
-            Success &&
-        data) {
-      if (items == 1) value = static_cast<Atom>(*reinterpret_cast<unsigned long*>(data));
+      if (items == 1) value = *reinterpret_cast<unsigned long*>(data);
       XFree(data);
     }
     return value;
   }
+
+  pid_t PidOf(Window w, Atom pid_atom) { return static_cast<pid_t>(FirstItem(w, pid_atom, XA_CARDINAL)); }
+  Atom AtomOf(Window w, Atom property) { return static_cast<Atom>(FirstItem(w, property, XA_ATOM)); }
 
   static unsigned long Channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;

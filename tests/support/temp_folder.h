@@ -1,6 +1,6 @@
 #pragma once
-// A fresh folder per test case, removed afterwards, and running a built
-// program from a shell command line.
+// A fresh folder per test case, removed afterwards, reading and writing
+// its files, and running a built program from a shell command line.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -51,7 +52,11 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// The file's bytes as text; "" when it is missing or no regular file (a
+// folder, which the stream would throw on, or a FIFO, which would wait).
 inline std::string ReadText(const std::filesystem::path& path) {
+  std::error_code unknown;
+  if (!std::filesystem::is_regular_file(path, unknown)) return "";
   std::ifstream file(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
@@ -59,6 +64,16 @@ inline std::string ReadText(const std::filesystem::path& path) {
 inline void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary);
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> Entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // Copies a built program into `folder` (so it works there, beside its own
