@@ -668,7 +668,7 @@ TEST_F(OrbiscapeRun, AnExportPastAFileSizeLimitSaysFileTooLargeAndTheProgramGoes
   ASSERT_NO_FATAL_FAILURE(ExpectExportFails("File too large"));
   EXPECT_TRUE(Outputs("", "").empty()) << "a map or a temporary file is left in output/";
   // The first failure stays where the user looks.
-  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(prefix + "Noisemap.png: File too large"));
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(kWriteError + "Noisemap.png: File too large"));
   EXPECT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > 0.03; }, std::chrono::seconds(60)))
       << "no planet in the canvas after the failures\n"
       << Log();
