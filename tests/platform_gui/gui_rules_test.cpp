@@ -1,15 +1,19 @@
 // Rules of the GUI layer that need no window: hot-key table, held keys, open
-// menus, the toolkit's key and button codes, icon strips and the timer's
-// schedule.
+// menus and their hold of the keyboard, the toolkit's key and button codes,
+// icon strips and the timer's schedule.
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 #include <wx/mousestate.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gui/gui_app.h"
 #include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
 #include "platform/gui/icon_strip.h"
+#include "platform/gui/menu_keyboard.h"
 #include "platform/gui/open_menus.h"
 #include "platform/gui/tick_schedule.h"
 #include "platform/gui/wx_keys.h"
@@ -99,32 +103,80 @@ TEST(OpenMenus, StaysOpenUntilEveryOpenedMenuHasClosed) {
     Act act;
     const void* menu;
     bool open_after;
+    bool turned;  // the first menu opened, or the last one closed
   };
   const Step steps[] = {
-      {kOpen, &file, true},
-      {kOpen, &file, true},  // reported twice, closed once
-      {kOpen, &submenu, true},
-      {kClose, &file, true},  // the submenu's own close may come later
-      {kClose, &other, true},
-      {kClose, &submenu, false},
-      {kClose, &submenu, false},
-      {kOpen, &presets, true},
-      {kClose, nullptr, false},  // an unnamed close ends them all
-      {kOpen, nullptr, true},
-      {kClose, nullptr, false},
-      {kOpen, &file, true},
-      {kOpen, &presets, true},
-      {kCloseAll, nullptr, false},
+      {kOpen, &file, true, true},
+      {kOpen, &file, true, false},  // reported twice, closed once
+      {kOpen, &submenu, true, false},
+      {kClose, &file, true, false},  // the submenu's own close may come later
+      {kClose, &other, true, false},
+      {kClose, &submenu, false, true},
+      {kClose, &submenu, false, false},
+      {kCloseAll, nullptr, false, false},
+      {kOpen, &presets, true, true},
+      {kClose, nullptr, false, true},  // an unnamed close ends them all
+      {kOpen, nullptr, true, true},
+      {kClose, nullptr, false, true},
+      {kClose, nullptr, false, false},
+      {kOpen, &file, true, true},
+      {kOpen, &presets, true, false},
+      {kCloseAll, nullptr, false, true},
   };
   gui::OpenMenus menus;
   EXPECT_FALSE(menus.Any());
   int n = 0;
   for (const Step& step : steps) {
-    if (step.act == kOpen) menus.Opened(step.menu);
-    if (step.act == kClose) menus.Closed(step.menu);
-    if (step.act == kCloseAll) menus.CloseAll();
+    bool turned = false;
+    if (step.act == kOpen) turned = menus.Opened(step.menu);
+    if (step.act == kClose) turned = menus.Closed(step.menu);
+    if (step.act == kCloseAll) turned = menus.CloseAll();
     EXPECT_EQ(menus.Any(), step.open_after) << "step " << n;
+    EXPECT_EQ(turned, step.turned) << "step " << n;
     ++n;
+  }
+}
+
+TEST(MenuKeyboard, NoKeyActsWhileAMenuHoldsItAndAKeyDownAsItClosesActsOnceReleased) {
+  // X key codes.
+  constexpr unsigned kLeft = 113, kUp = 111, kEsc = 9;
+  enum Act { kTake, kGiveBack, kRelease, kForget };
+  struct Step {
+    const char* what;
+    Act act;
+    std::vector<unsigned> codes;  // the keys down at a give-back, the key released
+    bool taken;
+    std::vector<unsigned> held_over;
+  };
+  const Step steps[] = {
+      {"File opens", kTake, {}, true, {}},
+      {"Esc closes it, Left still held", kGiveBack, {kLeft, kEsc}, false, {kLeft, kEsc}},
+      {"Esc goes up", kRelease, {kEsc}, false, {kLeft}},
+      {"a key never held goes up", kRelease, {kUp}, false, {kLeft}},
+      {"File opens again", kTake, {}, true, {}},
+      {"a second window's menu opens", kTake, {}, true, {}},
+      {"one of them closes", kGiveBack, {kUp}, true, {}},
+      {"the other closes: Left went up meanwhile", kGiveBack, {kUp, 0}, false, {kUp}},
+      {"a close no window took the keyboard for", kGiveBack, {kLeft}, false, {kUp}},
+      {"the window loses the keyboard", kForget, {}, false, {}},
+      {"a menu opens", kTake, {}, true, {}},
+      {"the window loses the keyboard meanwhile", kForget, {}, true, {}},
+      {"the menu closes with no key down", kGiveBack, {}, false, {}},
+  };
+  gui::MenuKeyboard keyboard;
+  for (unsigned code : {kLeft, kUp, kEsc, 0u}) EXPECT_TRUE(keyboard.Acts(code)) << code;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (step.act == kTake) keyboard.Take();
+    if (step.act == kGiveBack) keyboard.GiveBack(step.codes);
+    if (step.act == kRelease) keyboard.Released(step.codes.at(0));
+    if (step.act == kForget) keyboard.ForgetHeldOver();
+    EXPECT_EQ(keyboard.Taken(), step.taken);
+    for (unsigned code : {kLeft, kUp, kEsc, 0u}) {
+      const bool held = std::find(step.held_over.begin(), step.held_over.end(), code) != step.held_over.end();
+      EXPECT_EQ(keyboard.HeldOver(code), held) << code;
+      EXPECT_EQ(keyboard.Acts(code), !step.taken && !held) << code;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gui/main_window.h"
 #include "platform/gui/splitter.h"
 #include "platform/gui/toolbar.h"
+#include "platform/input_state.h"
 // Last: Xlib's macros (None, Bool, Status) would clash with the others.
 #include <GL/glx.h>
 
@@ -215,6 +216,109 @@ TEST_F(GuiWindowTest, KeysGoToAnOpenMenuAndHotKeysActAgainOnceItCloses) {
   EXPECT_EQ(e, export_event);
   gui::GuiApp::HotKeys().Remove('E', 0);
   gui::GuiApp::HotKeys().Remove(gui::kKeyEscape, 0);
+}
+
+// The canvas's keys go up as a menu opens, as when the window loses the
+// keyboard: the menu takes their releases. Keys held over from the menu
+// (down as it closed) act in neither the canvas nor the hot keys until
+// they are released.
+TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceReleased) {
+  const gui::MenuPtr file = gui::Menu::Create("File", 0, window_->WindowMenu());
+  gui::Menu::Create("Exit", 1, file);
+  const int toolbar = 0;
+  gui::GuiApp::SetHotKeyEvent('E', 0, {gui::kEventGadgetAction, &toolbar, 2});
+  window_->UpdateMenuBar();
+  std::string why;
+  auto canvas = gui::GlCanvas::Create(*window_, 0, 0, 200, 100, &why);
+  if (!canvas) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL canvas here: " << why;
+  Settle();
+  auto* frame = static_cast<wxFrame*>(window_->NativeWindow());
+  wxMenu* native = frame->GetMenuBar()->GetMenu(0);
+  const auto report = [&](wxEventType type) {
+    wxMenuEvent event(type, 0, native);
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+  };
+  // A key as the toolkit delivers it: the press through the window's key
+  // hook, then, unless the hook took it, to the focused canvas; the
+  // release to the canvas. `code` is the key's X key code.
+  const auto key_event = [](wxEventType type, int wx_key, unsigned code, wxWindow* to) {
+    wxKeyEvent key(type);
+    key.m_keyCode = wx_key;
+    key.m_rawFlags = code;
+    key.SetEventObject(to);
+    return to->GetEventHandler()->ProcessEvent(key);
+  };
+  wxWindow* focus = canvas->NativeWindow();
+  const auto press = [&](int wx_key, unsigned code) {
+    if (!key_event(wxEVT_CHAR_HOOK, wx_key, code, frame)) key_event(wxEVT_KEY_DOWN, wx_key, code, focus);
+  };
+  const auto release = [&](int wx_key, unsigned code) { key_event(wxEVT_KEY_UP, wx_key, code, focus); };
+  constexpr unsigned kLeftCode = 113, kUpCode = 111, kECode = 26;
+  platform::InputState& input = platform::SystemInput();
+  input.Reset();
+  gui::GuiApp::Queue().Clear();
+
+  press(WXK_LEFT, kLeftCode);
+  press(WXK_UP, kUpCode);
+  ASSERT_TRUE(input.KeyDown(37));
+  ASSERT_TRUE(input.KeyDown(38));
+  report(wxEVT_MENU_OPEN);
+  EXPECT_FALSE(input.KeyDown(37)) << "Left stays held behind the menu";
+  EXPECT_FALSE(input.KeyDown(38)) << "Up stays held behind the menu";
+  EXPECT_FALSE(gui::GuiApp::Keys().Down(37));
+  press(WXK_LEFT, kLeftCode);  // an auto-repeat the menu gets
+  EXPECT_FALSE(input.KeyDown(37)) << "a key went down in the canvas behind the menu";
+  // Nothing is down on the display as the menu closes: both act again.
+  report(wxEVT_MENU_CLOSE);
+  press(WXK_LEFT, kLeftCode);
+  EXPECT_TRUE(input.KeyDown(37));
+  release(WXK_LEFT, kLeftCode);
+  EXPECT_FALSE(input.KeyDown(37));
+
+  // Left, Up and E down as a menu closes: their auto-repeats do nothing.
+  gui::GuiApp::Keyboard().Take();
+  gui::GuiApp::Keyboard().GiveBack({kLeftCode, kUpCode, kECode});
+  press(WXK_LEFT, kLeftCode);
+  press('E', kECode);
+  EXPECT_FALSE(input.KeyDown(37)) << "a key held over from the menu acts";
+  EXPECT_EQ(gui::GuiApp::Queue().Size(), 0) << "a hot key held over from the menu acts";
+  // Released, each acts on its next press.
+  release(WXK_LEFT, kLeftCode);
+  release('E', kECode);
+  press(WXK_LEFT, kLeftCode);
+  press('E', kECode);
+  EXPECT_TRUE(input.KeyDown(37));
+  EXPECT_EQ(gui::GuiApp::Queue().Size(), 1);
+  press(WXK_UP, kUpCode);
+  EXPECT_FALSE(input.KeyDown(38)) << "Up, never released, acts";
+  release(WXK_LEFT, kLeftCode);
+  release(WXK_UP, kUpCode);
+
+  // A menu bar built anew, or a window gone, while a menu is open gives the
+  // keyboard back.
+  report(wxEVT_MENU_OPEN);
+  window_->UpdateMenuBar();
+  EXPECT_FALSE(gui::GuiApp::Keyboard().Taken());
+  press(WXK_LEFT, kLeftCode);
+  EXPECT_TRUE(input.KeyDown(37));
+  release(WXK_LEFT, kLeftCode);
+  {
+    auto other = gui::MainWindow::Create("Other", 80, 80, 320, 200, gui::kWindowTitleBar | gui::kWindowMenu);
+    ASSERT_NE(other, nullptr);
+    gui::Menu::Create("Help", 0, other->WindowMenu());
+    other->UpdateMenuBar();
+    auto* other_frame = static_cast<wxFrame*>(other->NativeWindow());
+    wxMenuEvent open(wxEVT_MENU_OPEN, 0, other_frame->GetMenuBar()->GetMenu(0));
+    open.SetEventObject(other_frame);
+    other_frame->GetEventHandler()->ProcessEvent(open);
+    EXPECT_TRUE(gui::GuiApp::Keyboard().Taken());
+  }
+  gui::GuiApp::ProcessPending();
+  EXPECT_FALSE(gui::GuiApp::Keyboard().Taken()) << "a window gone with its menu open holds the keyboard";
+  gui::GuiApp::HotKeys().Remove('E', 0);
+  gui::GuiApp::Queue().Clear();
+  input.Reset();
 }
 
 TEST_F(GuiWindowTest, ResizingTheWindowMovesEdgeFollowersAndReportsTheSize) {

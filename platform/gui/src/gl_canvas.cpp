@@ -112,7 +112,8 @@ GlCanvas::GlCanvas(wxGLCanvas* canvas, const void* window_source, bool accum)
   auto down = std::make_shared<KeysDown>();
   canvas->Bind(wxEVT_KEY_DOWN, [down](wxKeyEvent& event) {
     const int key = VirtualKeyFromWx(event.GetKeyCode(), event.GetRawKeyCode());
-    if (key == 0) return;
+    // While a menu has the keyboard, and for a key held since, none goes down.
+    if (key == 0 || !GuiApp::Keyboard().Acts(event.GetRawKeyFlags())) return;
     SystemInput().KeyEvent(key, true);
     down->keys.insert(key);
   });

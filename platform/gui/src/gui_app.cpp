@@ -12,9 +12,13 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/gui/wx_keys.h"
+#include "platform/input_state.h"
+// Last: Xlib's macros (None, Bool, Status) would clash with the toolkit's.
+#include <X11/Xlib.h>
 
 namespace platform::gui {
 
@@ -32,21 +36,38 @@ class LayerApp : public wxApp {
 // gadget, not through the window's key hook) and the loss of the keyboard.
 class KeyReleaseFilter : public wxEventFilter {
  public:
-  explicit KeyReleaseFilter(HeldKeys* keys) : keys_(keys) {}
+  KeyReleaseFilter(HeldKeys* keys, MenuKeyboard* keyboard) : keys_(keys), keyboard_(keyboard) {}
   int FilterEvent(wxEvent& event) override {
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_KEY_UP) {
       const auto& key = static_cast<const wxKeyEvent&>(event);
       keys_->Release(VirtualKeyFromWx(key.GetKeyCode(), key.GetRawKeyCode()));
+      keyboard_->Released(key.GetRawKeyFlags());
     } else if (type == wxEVT_ACTIVATE && !static_cast<const wxActivateEvent&>(event).GetActive()) {
       keys_->ReleaseAll();
+      keyboard_->ForgetHeldOver();
     }
     return Event_Skip;
   }
 
  private:
   HeldKeys* keys_;
+  MenuKeyboard* keyboard_;
 };
+
+// The key codes of the keys down now, as the X server tells; none when the
+// display is not an X one.
+std::vector<unsigned> KeysDownNow() {
+  const wxDisplayInfo display = wxGetDisplayInfo();
+  if (display.type != wxDisplayX11 || !display.dpy) return {};
+  char keys[32] = {};
+  XQueryKeymap(static_cast<Display*>(display.dpy), keys);
+  std::vector<unsigned> down;
+  for (unsigned code = 0; code < 256; ++code) {
+    if (static_cast<unsigned char>(keys[code / 8]) & (1u << (code % 8))) down.push_back(code);
+  }
+  return down;
+}
 
 struct State {
   // A filter must leave the toolkit's list before it goes, also when the
@@ -61,6 +82,7 @@ struct State {
   EventQueue queue;
   HotKeyTable hot_keys;
   HeldKeys held_keys;
+  MenuKeyboard keyboard;
   std::unique_ptr<KeyReleaseFilter> key_filter;
   std::string title;
 };
@@ -113,7 +135,7 @@ bool GuiApp::Start(std::string* error) {
   }
   state.loop = std::make_unique<wxGUIEventLoop>();
   wxEventLoopBase::SetActive(state.loop.get());
-  state.key_filter = std::make_unique<KeyReleaseFilter>(&state.held_keys);
+  state.key_filter = std::make_unique<KeyReleaseFilter>(&state.held_keys, &state.keyboard);
   wxEvtHandler::AddFilter(state.key_filter.get());
   wxTheApp->SetSignalHandler(SIGTERM, OnTerminateSignal);
   wxTheApp->SetSignalHandler(SIGINT, OnTerminateSignal);
@@ -141,6 +163,23 @@ void GuiApp::Stop() {
 EventQueue& GuiApp::Queue() { return TheState().queue; }
 HotKeyTable& GuiApp::HotKeys() { return TheState().hot_keys; }
 HeldKeys& GuiApp::Keys() { return TheState().held_keys; }
+MenuKeyboard& GuiApp::Keyboard() { return TheState().keyboard; }
+
+void GuiApp::MenusTakeKeyboard() {
+  State& state = TheState();
+  state.held_keys.ReleaseAll();
+  // The canvases' keys too: their releases go to the menu.
+  InputState& input = SystemInput();
+  for (int key = 1; key < InputState::kKeyCount; ++key) {
+    if (input.KeyDown(key)) input.KeyEvent(key, false);
+  }
+  state.keyboard.Take();
+}
+
+void GuiApp::MenusGiveKeyboardBack() {
+  MenuKeyboard& keyboard = TheState().keyboard;
+  if (keyboard.Taken()) keyboard.GiveBack(KeysDownNow());
+}
 
 bool GuiApp::PostEvent(const Event& event, Posting posting) { return TheState().queue.Post(event, posting); }
 

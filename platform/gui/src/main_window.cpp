@@ -86,17 +86,25 @@ MainWindow::MainWindow(wxFrame* frame, int style)
   // While a menu of the bar is open with nothing in it highlighted (opened
   // with the mouse), GTK still passes the keys through this hook; they are
   // the menu's. GTK hides a menu however it closes (a pick, Esc, a click
-  // elsewhere) and the toolkit reports each hide.
+  // elsewhere) and the toolkit reports each hide. Moving from one menu of
+  // the bar to the next closes one, then opens the other.
   std::shared_ptr<OpenMenus> menus = open_menus_;
   frame->Bind(wxEVT_MENU_OPEN, [menus](wxMenuEvent& event) {
-    menus->Opened(event.GetMenu());
+    if (menus->Opened(event.GetMenu())) GuiApp::MenusTakeKeyboard();
     event.Skip();
   });
   frame->Bind(wxEVT_MENU_CLOSE, [menus](wxMenuEvent& event) {
-    menus->Closed(event.GetMenu());
+    if (menus->Closed(event.GetMenu())) GuiApp::MenusGiveKeyboardBack();
+    event.Skip();
+  });
+  // A window that goes with a menu open reports no close.
+  frame->Bind(wxEVT_DESTROY, [menus, frame](wxWindowDestroyEvent& event) {
+    if (event.GetEventObject() == frame && menus->CloseAll()) GuiApp::MenusGiveKeyboardBack();
     event.Skip();
   });
   frame->Bind(wxEVT_CHAR_HOOK, [menus](wxKeyEvent& event) {
+    // An auto-repeat of a key held since a menu had it is no press.
+    if (GuiApp::Keyboard().HeldOver(event.GetRawKeyFlags())) return;
     const int key = VirtualKeyFromWx(event.GetKeyCode(), event.GetRawKeyCode());
     const int modifiers = ModifiersFromWx(event.ShiftDown(), event.ControlDown(), event.AltDown());
     // The toolkit's repeat mark is not read: on GTK it is never set, not
@@ -152,7 +160,8 @@ void MainWindow::UpdateMenuBar() {
   wxMenuBar* bar = frame_->GetMenuBar();
   while (bar->GetMenuCount() > 0) delete bar->Remove(0);
   menu_ids_->entries.clear();
-  open_menus_->CloseAll();  // a menu deleted while open reports no close
+  // A menu deleted while open reports no close.
+  if (open_menus_->CloseAll()) GuiApp::MenusGiveKeyboardBack();
   for (const MenuPtr& top : menu_->Items()) {
     auto* menu = new wxMenu();
     AppendItems(menu, *top, menu_ids_->entries);

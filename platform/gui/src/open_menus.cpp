@@ -2,16 +2,26 @@
 
 namespace platform::gui {
 
-void OpenMenus::Opened(const void* menu) { open_.insert(menu); }
+bool OpenMenus::Opened(const void* menu) {
+  const bool first = open_.empty();
+  open_.insert(menu);
+  return first;
+}
 
-void OpenMenus::Closed(const void* menu) {
+bool OpenMenus::Closed(const void* menu) {
+  const bool was_open = !open_.empty();
   if (menu) {
     open_.erase(menu);
   } else {
     open_.clear();
   }
+  return was_open && open_.empty();
 }
 
-void OpenMenus::CloseAll() { open_.clear(); }
+bool OpenMenus::CloseAll() {
+  const bool was_open = !open_.empty();
+  open_.clear();
+  return was_open;
+}
 
 }  // namespace platform::gui

@@ -8,7 +8,8 @@
 // then makes the context current, draws and flips. Keys and mouse over the
 // canvas feed the process's polled input (platform::SystemInput): keys as
 // virtual-key codes, the pointer in canvas pixels, the wheel in notches.
-// Hot keys (GuiApp) never reach it.
+// Hot keys (GuiApp) never reach it, nor keys while a menu holds the
+// keyboard or held over from one (menu_keyboard.h).
 //
 // Offscreen drawing: between BeginOffscreen and EndOffscreen the context
 // draws into a frame of its own of any size (also larger than the screen

@@ -14,6 +14,7 @@
 #include "platform/gui/event_queue.h"
 #include "platform/gui/held_keys.h"
 #include "platform/gui/hot_keys.h"
+#include "platform/gui/menu_keyboard.h"
 
 namespace platform::gui {
 
@@ -43,6 +44,20 @@ class GuiApp {
   // and the windows' loss of the keyboard leave them; presses are noted by
   // the window that takes them (main_window.h).
   static HeldKeys& Keys();
+  // Whether a window's menu holds the keyboard, and the keys held over
+  // from one (menu_keyboard.h): the windows report their menus' opening
+  // and closing, the toolkit's key releases and the windows' loss of the
+  // keyboard. A press that does not act there reaches no gadget and no hot
+  // key.
+  static MenuKeyboard& Keyboard();
+  // A window's first menu opened and holds the keyboard: every key held in
+  // the program goes up - the held keys and the canvases' polled input
+  // (platform::SystemInput) alike - as when the window loses the keyboard.
+  static void MenusTakeKeyboard();
+  // A window whose menu held the keyboard has none open any more: the keys
+  // down now stay the menu's until they are released (menu_keyboard.h).
+  // When the display cannot tell which keys are down, none stays.
+  static void MenusGiveKeyboardBack();
   // Registers a hot key (a virtual-key code with modifier bits) that posts
   // `event` whenever it is pressed in one of the program's windows.
   static void SetHotKeyEvent(int key, int modifiers, const Event& event);

@@ -9,7 +9,9 @@
 // (GuiApp) first; a hot key posts its event and goes no further. While one
 // of the window's menus is open, keys go to the menu instead (Esc closes
 // it, Return picks the highlighted item) and no hot key acts; they act
-// again once it is closed, however it closed.
+// again once it is closed, however it closed. The keys held as the first
+// menu opens go up in the whole program, and a key still down as the last
+// one closes acts only once it is pressed again (GuiApp::Keyboard).
 
 #include <memory>
 #include <string>
