@@ -597,6 +597,109 @@ TEST_F(OrbiscapeRun, KeysGoToAnOpenMenuAndTheHotKeysActAgainOnceItIsClosed) {
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
+// A key held as a menu opens is let go: the menu takes its release. A key
+// still held as the menu closes goes on repeating, yet acts only once it is
+// pressed again.
+TEST_F(OrbiscapeRun, AKeyHeldAsAMenuOpensIsLetGoAndOneHeldThroughItsCloseActsOnlyWhenPressedAgain) {
+  // Planet and clouds without a turn of their own: the view stands still
+  // until Left or Right turns the planet.
+  {
+    std::ifstream in(fs::path(ORBISCAPE_BIN_DIR) / "config/presets.ini");
+    std::string presets, line;
+    while (std::getline(in, line)) {
+      for (const std::string key : {"PlanetRotationSpeed=", "CloudRotationSpeed="}) {
+        if (line.rfind(key, 0) == 0) line = key + "0.0";
+      }
+      presets += line + "\n";
+    }
+    std::ofstream(TakeDataFile("config/presets.ini")) << presets;
+  }
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60))) << "the overlay stays";
+  const auto xdotool = [&](const std::string& command) {
+    ASSERT_TRUE(run_.Xdotool(command)) << "xdotool " << command;
+  };
+  const std::string middle = "mousemove --window " + std::to_string(canvas_) + " " + std::to_string(width_ / 2) + " " +
+                             std::to_string(height_ / 2);
+  ASSERT_NO_FATAL_FAILURE(xdotool(middle + " click 1"));  // the canvas takes the keyboard
+  std::vector<uint32_t> still = WaitForStill();
+  ASSERT_FALSE(still.empty()) << "the view does not stand still";
+
+  // Left turns the planet. It goes up while File is open (its repeats move
+  // through the menus meanwhile), and Esc closes the menu: the planet comes
+  // to rest and stays.
+  ASSERT_NO_FATAL_FAILURE(xdotool("keydown Left"));
+  EXPECT_TRUE(WaitFor([&] { return ChangedShare(still, Canvas()) > 0.01; }, std::chrono::seconds(60)))
+      << "Left does not turn the planet";
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+  ASSERT_NO_FATAL_FAILURE(xdotool("keyup Left"));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the menu"));
+  still = WaitForStill();
+  ASSERT_FALSE(still.empty()) << "the planet turns on: Left stays held";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(ChangedShare(still, Canvas()), 0.0) << "the planet turns again";
+
+  // I, held as a click on the canvas closes the menu, repeats: the overlay
+  // stays off until I is pressed again. GTK takes a click that comes right
+  // after the one that opened the menu as part of that one: clicked again
+  // until the menu closes.
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+  ASSERT_NO_FATAL_FAILURE(xdotool("keydown i"));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (MenuHeight() == 0) return true;
+        run_.Xdotool(middle + " click 1");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return false;
+      },
+      std::chrono::seconds(60)))
+      << "a click on the canvas does not close the menu";
+  int shown = 0;
+  for (int look = 0; look < 10; ++look) {
+    shown += WhiteText() >= 100 ? 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_EQ(shown, 0) << "I held through the close switches the overlay";
+  ASSERT_NO_FATAL_FAILURE(xdotool("keyup i"));
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  EXPECT_TRUE(WaitFor([&] { return WhiteText() > 1000; }, std::chrono::seconds(60))) << "I pressed again does nothing";
+  ASSERT_NO_FATAL_FAILURE(Key("i"));
+  ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
+
+  // Flight mode: the camera flies while the left button is held, toward
+  // the planet with Up, which then covers more of the view. Up goes up
+  // while File is open; with the button held again in the middle of the
+  // view the camera stays where it is, but for a slight turn.
+  ASSERT_NO_FATAL_FAILURE(Key("f"));
+  ASSERT_NO_FATAL_FAILURE(xdotool(middle));
+  still = WaitForStill();
+  ASSERT_FALSE(still.empty());
+  const double far = OceanShare(still);
+  ASSERT_NO_FATAL_FAILURE(xdotool("mousedown 1 keydown Up"));
+  EXPECT_TRUE(WaitFor([&] { return OceanShare(Canvas()) > far * 1.2; }, std::chrono::seconds(60)))
+      << "Up does not fly the camera toward the planet";
+  // Once the camera stops, the canvas has let the pointer go.
+  ASSERT_NO_FATAL_FAILURE(xdotool("mouseup 1"));
+  still = WaitForStill();
+  ASSERT_FALSE(still.empty()) << "the camera flies on without the button";
+  const double near = OceanShare(still);
+  ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+  ASSERT_NO_FATAL_FAILURE(xdotool("keyup Up"));
+  ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+  ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the menu"));
+  ASSERT_NO_FATAL_FAILURE(xdotool(middle + " mousedown 1"));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const double held = OceanShare(Canvas());
+  ASSERT_NO_FATAL_FAILURE(xdotool("mouseup 1"));
+  EXPECT_LT(held, near * 1.05) << "the camera flies on toward the planet: Up stays held";
+
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
 TEST_F(OrbiscapeRun, MissingAndBrokenImagesLeaveTheSkyDarkAndAreSaidOnce) {
   BreakSkyAndCloudImages();
   ASSERT_NO_FATAL_FAILURE(Start());
