@@ -54,6 +54,15 @@ class GuiWindowTest : public ::testing::Test {
     }
   }
 
+  // What the toolkit reports as the first menu of the window's bar opens
+  // (wxEVT_MENU_OPEN) or closes (wxEVT_MENU_CLOSE).
+  static void ReportMenu(const gui::MainWindowPtr& window, wxEventType type) {
+    auto* frame = static_cast<wxFrame*>(window->NativeWindow());
+    wxMenuEvent event(type, 0, frame->GetMenuBar()->GetMenu(0));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+  }
+
   // Events of the queue until it stays empty for a moment.
   static std::vector<gui::Event> Pending() {
     std::vector<gui::Event> events;
@@ -174,13 +183,7 @@ TEST_F(GuiWindowTest, KeysGoToAnOpenMenuAndHotKeysActAgainOnceItCloses) {
   gui::GuiApp::SetHotKeyEvent('E', 0, {gui::kEventGadgetAction, &toolbar, 2});
   window_->UpdateMenuBar();
   auto* frame = static_cast<wxFrame*>(window_->NativeWindow());
-  wxMenu* native = frame->GetMenuBar()->GetMenu(0);
-  // What the toolkit reports as a menu opens and closes.
-  const auto report = [&](wxEventType type) {
-    wxMenuEvent event(type, 0, native);
-    event.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(event);
-  };
+  const auto report = [&](wxEventType type) { ReportMenu(window_, type); };
   // A press and release as the window's key hook sees it: true when the
   // key went no further.
   const auto press = [&](int code) {
@@ -233,12 +236,7 @@ TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceR
   if (!canvas) SKIP_OR_FAIL_WITHOUT_GL() << "no OpenGL canvas here: " << why;
   Settle();
   auto* frame = static_cast<wxFrame*>(window_->NativeWindow());
-  wxMenu* native = frame->GetMenuBar()->GetMenu(0);
-  const auto report = [&](wxEventType type) {
-    wxMenuEvent event(type, 0, native);
-    event.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(event);
-  };
+  const auto report = [&](wxEventType type) { ReportMenu(window_, type); };
   // A key as the toolkit delivers it: the press through the window's key
   // hook, then, unless the hook took it, to the focused canvas; the
   // release to the canvas. `code` is the key's X key code.
@@ -308,10 +306,7 @@ TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceR
     ASSERT_NE(other, nullptr);
     gui::Menu::Create("Help", 0, other->WindowMenu());
     other->UpdateMenuBar();
-    auto* other_frame = static_cast<wxFrame*>(other->NativeWindow());
-    wxMenuEvent open(wxEVT_MENU_OPEN, 0, other_frame->GetMenuBar()->GetMenu(0));
-    open.SetEventObject(other_frame);
-    other_frame->GetEventHandler()->ProcessEvent(open);
+    ReportMenu(other, wxEVT_MENU_OPEN);
     EXPECT_TRUE(gui::GuiApp::Keyboard().Taken());
   }
   gui::GuiApp::ProcessPending();
