@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "own_server_program.h"
+#include "temp_folder.h"
 #include "platform/pixmap.h"
 
 namespace fs = std::filesystem;
@@ -669,6 +670,52 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
       << "no planet in the canvas after the failures\n"
       << Log();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
+// Where the program's folder may not be written (an ordinary user's
+// installation), output/ cannot be made: each export and each screenshot
+// says why once, where the user looks, tries no file and writes nowhere
+// else, and the program goes on.
+TEST_F(OrbiscapeRun, ExportAndScreenshotWhereOutputCannotBeMadeSayWhyOnceAndTheProgramGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(RunAsOrdinaryUser());
+  // The logs of the program and of the status bar's sample, made while the
+  // folder is open.
+  for (const char* log : {"log.txt", "sample.txt"}) std::ofstream(folder_ / log).close();
+  fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::vector<std::string> before = Entries(folder_);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  const std::string line = "ERROR: Cannot create output/: Permission denied";
+  const auto said = [&] {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  EXPECT_TRUE(WaitFor([&] { return said() > 0; }, std::chrono::seconds(120))) << Log();
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(line));
+  ExpectSaidOnce(Log(), line + "\n");
+  // The screenshot says it again, once.
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  EXPECT_TRUE(WaitFor([&] { return said() > 1; }, std::chrono::seconds(120))) << Log();
+  EXPECT_EQ(Log().find("Cannot write"), std::string::npos) << "a file was tried\n" << Log();
+  EXPECT_EQ(Entries(folder_), before) << "something was written beside the program";
+
+  // Still running and drawing the planet, at the canvas's size again.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        canvas_ = x_.Canvas(window_, &width_, &height_);
+        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
+      },
+      std::chrono::seconds(120)))
+      << "no planet in the canvas after the failures\n"
+      << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+  EXPECT_EQ(said(), 2u) << Log();
 }
 
 // Under a file-size limit (ulimit -f) smaller than every map, an export
