@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <iostream>
 
 #include "app/app_state.h"
@@ -12,25 +13,35 @@
 #include "generator/byte_map.h"
 #include "generator/option_switches.h"
 #include "platform/draw2d.h"
+#include "platform/files.h"
 #include "platform/random.h"
 
 namespace {
 
-// Made if missing, not recursively; a failure shows when the files are
-// written.
-void MakeOutputFolder() { ::mkdir("output", 0777); }
+// Makes "output" if it is missing, not recursively. "" when it is there
+// afterwards, or when something else has its name: each file written into
+// that then says what is wrong with it. Otherwise the line that says why the
+// folder could not be made, which is the one reason for every file.
+std::string MakeOutputFolder() {
+  if (::mkdir("output", 0777) == 0) return "";
+  const int error = errno;
+  struct stat st;
+  if (error == EEXIST || ::lstat("output", &st) == 0) return "";
+  return "ERROR: Cannot create output/: " + platform::SystemMessage(error);
+}
 
 std::string WriteFailure(const std::string& path, const std::string& reason) {
   return "ERROR: Cannot write " + path + ": " + reason;
 }
 
-// Says where the user looks that `path` was not written and why: the
-// status bar and standard error.
-void ReportWriteFailure(const std::string& path, const std::string& reason) {
-  const std::string line = WriteFailure(path, reason);
+// Says the line where the user looks: the status bar and standard error.
+void Say(const std::string& line) {
   AppShell->SetStatusText(line);
   std::cerr << line << std::endl;
 }
+
+// Says that `path` was not written and why.
+void ReportWriteFailure(const std::string& path, const std::string& reason) { Say(WriteFailure(path, reason)); }
 
 // The last word of an export that wrote every map it had.
 std::string ExportDoneText(int32_t saved) {
@@ -82,7 +93,10 @@ std::string ScreenshotFileName(const TPlanet& planet, int32_t width, int32_t hei
 
 void ExportMaps() {
   const TPlanet& planet = *CurrentPlanet;
-  MakeOutputFolder();
+  if (const std::string no_folder = MakeOutputFolder(); !no_folder.empty()) {
+    Say(no_folder);
+    return;
+  }
   const std::string prefix = FilePrefix(planet);
   std::string first_failure;
   int32_t saved = 0;
@@ -131,25 +145,29 @@ void TakeScreenshot() {
   RenderWorld();
   AppShell->FlipCanvas();
   if (GetOption(8) == 0) ShowMinimap(true);
-  MakeOutputFolder();
-  // One number per shot, whatever names are taken: the next planets' maps
-  // come from the same sequence.
+  std::string failure = MakeOutputFolder();
+  // One number per shot, whatever names are taken and even with no folder
+  // to put it in: the next planets' maps come from the same sequence.
   const int32_t r = platform::Rand(1, 9999);
   const auto name = [&](int copy) { return ScreenshotFileName(planet, w, h, r, copy); };
   std::string path = name(0);
-  // A picture of the screen is opaque: the frame's alpha (less than 1
-  // where clouds were blended in) is left out of the file.
-  const platform::PixmapPtr frame = platform::GrabPixmap(0, 0, w, h);
-  const platform::PixmapPtr shot = frame ? frame->Convert(platform::kFormatRGB888) : nullptr;
-  std::string reason = "the frame could not be read back";
-  // An earlier shot (of this run or another) with the same number keeps
-  // its file: this one takes the next free copy's name.
-  const bool saved = shot && platform::SaveNewPixmapPNG(*shot, name, kScreenshotCopies, &path, 0, &reason);
+  if (failure.empty()) {
+    // A picture of the screen is opaque: the frame's alpha (less than 1
+    // where clouds were blended in) is left out of the file.
+    const platform::PixmapPtr frame = platform::GrabPixmap(0, 0, w, h);
+    const platform::PixmapPtr shot = frame ? frame->Convert(platform::kFormatRGB888) : nullptr;
+    std::string reason = "the frame could not be read back";
+    // An earlier shot (of this run or another) with the same number keeps
+    // its file: this one takes the next free copy's name.
+    if (!shot || !platform::SaveNewPixmapPNG(*shot, name, kScreenshotCopies, &path, 0, &reason)) {
+      failure = WriteFailure(path, reason);
+    }
+  }
   AppShell->EndOffscreen();
   RestoreView();
-  if (saved) {
+  if (failure.empty()) {
     AppShell->SetStatusText("Saved " + path);
   } else {
-    ReportWriteFailure(path, reason);
+    Say(failure);
   }
 }

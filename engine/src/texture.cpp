@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 
@@ -33,9 +34,10 @@ constexpr GLenum kCopyFaces[6] = {
 };
 
 // Only a regular file counts: a FIFO in a texture's place would block the
-// open for ever, and a folder reads as nothing.
-bool CanOpen(const std::string& path) {
-  const int fd = platform::OpenRegularFile(path);
+// open for ever, and a folder reads as nothing. When it does not open,
+// `why` gets the reason.
+bool CanOpen(const std::string& path, std::string* why) {
+  const int fd = platform::OpenRegularFile(path, why);
   if (fd < 0) return false;
   ::close(fd);
   return true;
@@ -50,20 +52,15 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
   return s;
 }
 
-// A texture file that is missing is said where the user looks once per
-// bare file name for the run (the planet loads its clouds twice per update
-// and again on every update); one that is there but cannot be read or
-// decoded is named with its folder and the reason, once per file and reason.
-// Both also go to the debug log, every time.
-void SayMissing(const std::string& bare) {
-  const std::string line = "ERROR: Cannot find texture: " + bare;
-  platform::DebugLog(line);
-  platform::ReportErrorOnce(line);
+std::string CannotRead(const std::string& path, const std::string& why) {
+  return "ERROR: Cannot read " + path + ": " + why;
 }
 
+// A texture file that cannot be read or decoded is said where the user
+// looks once per file and reason, and to the debug log every time.
 void SayUnreadable(const std::string& path, const std::string& why) {
   platform::DebugLog("ERROR: Cannot load texture: " + path);
-  platform::ReportErrorOnce("ERROR: Cannot read " + path + ": " + why);
+  platform::ReportErrorOnce(CannotRead(path, why));
 }
 
 // width x height x count as one strip, or 0 when it would not fit an int.
@@ -250,18 +247,36 @@ int TTexture::BackBufferToTex(int level, int frame) {
 }
 
 int TTexture::FileFind(std::string& file) {
-  if (FileFindQuiet(file)) return 1;
-  SayMissing(file);  // FileFindQuiet has cut it to its bare name
+  std::string fault;
+  if (FileFindQuiet(file, &fault)) return 1;
+  platform::DebugLog("ERROR: Cannot find texture: " + file);  // cut to its bare name
+  // A missing file is said once per bare name for the run (the planet loads
+  // its clouds twice per update and again on every update), one that is
+  // there but cannot be opened once per file and reason.
+  platform::ReportErrorOnce(fault);
   return 0;
 }
 
-bool TTexture::FileFindQuiet(std::string& file) {
-  if (CanOpen(file)) return true;
+bool TTexture::FileFindQuiet(std::string& file, std::string* fault) {
+  std::string unreadable;
+  // Nothing at the name (no entry, or a link to none) is a missing file;
+  // anything else names the first place where something is in the way.
+  const auto opens = [&](const std::string& name) {
+    std::string why;
+    if (CanOpen(name, &why)) return true;
+    if (unreadable.empty() && why != platform::SystemMessage(ENOENT)) {
+      unreadable = CannotRead(name, why);
+    }
+    return false;
+  };
+  if (opens(file)) return true;
   size_t cut = file.rfind('\\');
   if (cut != std::string::npos) file = file.substr(cut + 1);
   cut = file.rfind('/');
   if (cut != std::string::npos) file = file.substr(cut + 1);
-  return CanOpen(file);
+  if (opens(file)) return true;
+  if (fault) *fault = unreadable.empty() ? "ERROR: Cannot find texture: " + file : unreadable;
+  return false;
 }
 
 std::string TTexture::FileAbs(const std::string& file) {

@@ -285,6 +285,30 @@ TEST_F(ScreenshotGlTest, AScreenshotIsOpaqueEverywhereAndTheStatusBarNamesItsFil
   EXPECT_EQ(shell_.statuses.back(), "Saved " + path);
 }
 
+TEST_F(ScreenshotGlTest, AShotWithNoFolderToGoToSaysWhyOnceAndDrawsItsNumberAllTheSame) {
+  // In a current folder that is gone, output/ cannot be made, whoever runs
+  // the test.
+  std::filesystem::create_directory("gone");
+  ASSERT_TRUE(platform::ChangeDir("gone"));
+  std::filesystem::remove(folder_ / "gone");
+  ScreenshotWidth = 640;
+  ScreenshotHeight = 480;
+  const int32_t start = platform::RndState();
+  platform::Rand(1, 9999);
+  const int32_t next = platform::Rand(1, 9999);
+  platform::SetRndState(start);
+  ::testing::internal::CaptureStderr();
+  TakeScreenshot();
+  const std::string line = "ERROR: Cannot create output/: No such file or directory";
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), line + "\n");
+  ASSERT_FALSE(shell_.statuses.empty());
+  EXPECT_EQ(shell_.statuses.back(), line);
+  // The next planets come from the same sequence as after a shot.
+  EXPECT_EQ(platform::Rand(1, 9999), next);
+  EXPECT_EQ(TGlobal::width, shell_.canvas_pane_client_width);
+  EXPECT_EQ(TGlobal::height, shell_.canvas_pane_client_height);
+}
+
 TEST_F(ScreenshotGlTest, AShotWhoseNameIsTakenKeepsThatFileAndTheNextPlanetIsTheSameEitherWay) {
   // The shot's number repeats from run to run: here an earlier run's shot
   // has its name. RETURN, SPACE and E, with that name free and taken.

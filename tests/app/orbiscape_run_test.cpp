@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "own_server_program.h"
+#include "temp_folder.h"
 #include "platform/pixmap.h"
 
 namespace fs = std::filesystem;
@@ -67,16 +68,30 @@ class OrbiscapeRun : public ::testing::Test {
     if (const std::string missing = OwnServerProgram::MissingTools(); !missing.empty()) {
       SKIP_OR_FAIL_WITHOUT_GL() << "needed to run Orbiscape, missing: " << missing;
     }
-    // The program beside links to the build's data, so that its output
-    // folder is the test's own.
-    folder_ = fs::temp_directory_path() /
-              ("orbiscape_run_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-               std::to_string(::getpid()));
+    MakeFolder(fs::temp_directory_path());
+  }
+
+  // The program in a folder of its own in `parent`, beside links to the
+  // build's data, so that its output folder is the test's own.
+  void MakeFolder(const fs::path& parent) {
+    folder_ = parent / ("orbiscape_run_" +
+                        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                        std::to_string(::getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     program_ = folder_ / "Orbiscape";
     fs::copy_file(ORBISCAPE_BIN_DIR "/Orbiscape", program_);
     LinkData();
+  }
+
+  // The program's folder made anew where an ordinary user reaches it, as
+  // it reaches the build's data (the test's temporary folder may be closed
+  // to other users), and the program set to run as that user.
+  void RunAsOrdinaryUser() {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+    MakeFolder(ORBISCAPE_TEST_OUT_DIR);
+    run_.RunAsOrdinaryUser();
   }
 
   // Links to the build's data folders, made anew: what a case damaged is
@@ -178,6 +193,8 @@ class OrbiscapeRun : public ::testing::Test {
     x_.Disconnect();
     run_.Stop();  // never leave the program or its server behind
     std::error_code ignored;
+    // A folder a case closed is opened again to be removed.
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add, ignored);
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
@@ -758,6 +775,52 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
+// Where the program's folder may not be written (an ordinary user's
+// installation), output/ cannot be made: each export and each screenshot
+// says why once, where the user looks, tries no file and writes nowhere
+// else, and the program goes on.
+TEST_F(OrbiscapeRun, ExportAndScreenshotWhereOutputCannotBeMadeSayWhyOnceAndTheProgramGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(RunAsOrdinaryUser());
+  // The logs of the program and of the status bar's sample, made while the
+  // folder is open.
+  for (const char* log : {"log.txt", "sample.txt"}) std::ofstream(folder_ / log).close();
+  fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  const std::vector<std::string> before = Entries(folder_);
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+
+  const std::string line = "ERROR: Cannot create output/: Permission denied";
+  const auto said = [&] {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(line + "\n"); at != std::string::npos; at = log.find(line + "\n", at + 1)) ++count;
+    return count;
+  };
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  EXPECT_TRUE(WaitFor([&] { return said() > 0; }, std::chrono::seconds(120))) << Log();
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(line));
+  ExpectSaidOnce(Log(), line + "\n");
+  // The screenshot says it again, once.
+  ASSERT_NO_FATAL_FAILURE(Key("4"));
+  EXPECT_TRUE(WaitFor([&] { return said() > 1; }, std::chrono::seconds(120))) << Log();
+  EXPECT_EQ(Log().find("Cannot write"), std::string::npos) << "a file was tried\n" << Log();
+  EXPECT_EQ(Entries(folder_), before) << "something was written beside the program";
+
+  // Still running and drawing the planet, at the canvas's size again.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        canvas_ = x_.Canvas(window_, &width_, &height_);
+        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
+      },
+      std::chrono::seconds(120)))
+      << "no planet in the canvas after the failures\n"
+      << Log();
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+  EXPECT_EQ(said(), 2u) << Log();
+}
+
 // Under a file-size limit (ulimit -f) smaller than every map, an export
 // fails as on a full disk: each map's error line, no file and no temporary
 // file in output/, and the program goes on - the limit's signal does not
@@ -792,10 +855,48 @@ TEST_F(OrbiscapeRun, DamagedDataFilesAreSaidOnceAndTheProgramGoesOn) {
   for (const std::string line : {"ERROR: Cannot read icons/toolbar.png: not a complete PNG image\n",
                                  "ERROR: Cannot read icons/menu.png: No such file or directory\n",
                                  "ERROR: Cannot read maps/1024/climate1.raw: only 1000 of 524288 bytes\n",
-                                 "ERROR: Cannot find texture: glow.png\n",
+                                 "ERROR: Cannot read textures/other/glow.png: not a regular file\n",
                                  "ERROR: Cannot read textures/clouds/clouds1.png: larger than 2304 MiB, more than "
                                  "a PNG image of 16384 x 16384 pixels needs\n"}) {
     ExpectSaidOnce(log, line);
+  }
+}
+
+// A texture that is there but does not open is named with its folder and
+// the reason, on standard error and (the start's only fault) on the status
+// bar; only a name with nothing at it is a texture not found.
+TEST_F(OrbiscapeRun, ATextureInTheWayIsSaidWithItsFolderAndWhy) {
+  ASSERT_NO_FATAL_FAILURE(RunAsOrdinaryUser());  // who may not read every file
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    std::string line;
+  } cases[] = {
+      {"a folder", [](const fs::path& sun) { fs::create_directory(sun); },
+       "ERROR: Cannot read textures/other/sun.png: Is a directory"},
+      {"a link to a device", [](const fs::path& sun) { fs::create_symlink("/dev/null", sun); },
+       "ERROR: Cannot read textures/other/sun.png: not a regular file"},
+      {"a file the user may not read",
+       [](const fs::path& sun) {
+         fs::copy_file(fs::path(ORBISCAPE_BIN_DIR) / "textures/other/sun.png", sun);
+         fs::permissions(sun, fs::perms::none);
+       },
+       "ERROR: Cannot read textures/other/sun.png: Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinkData();
+    c.make(TakeDataFile("textures/other/sun.png"));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+    ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+    ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(c.line));
+    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+    const std::string log = Log();
+    ExpectSaidOnce(log, c.line + "\n");
+    EXPECT_EQ(log.find("Cannot find texture"), std::string::npos) << log;
+    x_.Disconnect();
+    run_.Stop();
   }
 }
 

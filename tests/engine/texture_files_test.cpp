@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "child_run.h"
 #include "engine/texture.h"
 #include "engine_test_support.h"
 #include "platform/debug_log.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/pixmap.h"
 
@@ -95,17 +98,10 @@ TEST_F(TextureFilesTest, MissingAndUndecodableFilesAreSaidOnceOnStandardError) {
   EXPECT_EQ(std::count(log_.begin(), log_.end(), "ERROR: Cannot find texture: said_missing.png"), 4);
 }
 
-// Only regular files are texture files: a FIFO in a texture's place (which
-// an open would wait on for ever) counts as missing, and the bare name is
-// tried as for any missing file. A file that is there but cannot be decoded
-// is named with its folder and the decoder's reason.
-TEST_F(TextureFilesTest, AFifoIsMissingAndADamagedFileSaysWhy) {
-  fs::create_directories(dir_ / "textures/other");
+// A file that is there but cannot be decoded is named with its folder and
+// the decoder's reason, once however often it is loaded.
+TEST_F(TextureFilesTest, ADamagedFileSaysWhyOnce) {
   fs::create_directories(dir_ / "textures/masks");
-  fs::remove(dir_ / "textures/other/glow.png");
-  ASSERT_EQ(::mkfifo((dir_ / "textures/other/glow.png").c_str(), 0600), 0);
-  fs::remove(dir_ / "pipe.png");
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.png").c_str(), 0600), 0);
   // A PNG cut after its header.
   const platform::PixmapPtr image = platform::Pixmap::Create(8, 8, platform::kFormatRGB888);
   ASSERT_TRUE(platform::SavePixmapPNG(*image, (dir_ / "whole.png").string()));
@@ -115,19 +111,104 @@ TEST_F(TextureFilesTest, AFifoIsMissingAndADamagedFileSaysWhy) {
   std::ofstream(dir_ / "textures/masks/mask3.png", std::ios::binary) << head;
 
   ::testing::internal::CaptureStderr();
-  std::string name = "textures/other/glow.png";
-  EXPECT_EQ(TTexture::FileFind(name), 0);
-  name = "elsewhere/pipe.png";  // the bare name is a FIFO too
-  EXPECT_EQ(TTexture::FileFind(name), 0);
-  for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(TTexture::LoadTexture("textures/other/glow.png", 2), nullptr);
-    EXPECT_EQ(TTexture::LoadTexture("textures/masks/mask3.png", 1), nullptr);
-  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(TTexture::LoadTexture("textures/masks/mask3.png", 1), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "ERROR: Cannot find texture: glow.png\n"
-            "ERROR: Cannot find texture: pipe.png\n"
             "ERROR: Cannot read textures/masks/mask3.png: not a complete PNG image\n");
   EXPECT_TRUE(TTexture::texture_list.IsEmpty());
+}
+
+// Only a name with nothing at it is a texture not found. Anything else in
+// its place that does not open as a regular file - which an open could
+// wait on for ever, or which reads as nothing - is named with its folder
+// and the reason, the given path before its bare name: the bare name is
+// tried as for any file that does not open. Each is said once, however
+// often it is loaded, and no texture is made.
+TEST_F(TextureFilesTest, ANameWithNothingAtItIsMissingAndAnythingElseInItsPlaceSaysWhy) {
+  const auto file = [](const fs::path& p) { std::ofstream(p) << "an image"; };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> make;  // at the given path
+    const char* name;                           // as given to the loader
+    bool as_user;                               // loaded by an ordinary user
+    std::string said;
+  } cases[] = {
+      {"nothing", [](const fs::path&) {}, "textures/other/t_none.png", false,
+       "ERROR: Cannot find texture: t_none.png"},
+      {"a link to no file", [](const fs::path& p) { fs::create_symlink("nowhere.png", p); },
+       "textures/other/t_dangling.png", false, "ERROR: Cannot find texture: t_dangling.png"},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "textures/other/t_folder.png", false,
+       "ERROR: Cannot read textures/other/t_folder.png: Is a directory"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "textures/other/t_fifo.png",
+       false, "ERROR: Cannot read textures/other/t_fifo.png: not a regular file"},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); },
+       "textures/other/t_device.png", false, "ERROR: Cannot read textures/other/t_device.png: not a regular file"},
+      {"a file in a folder's place on the way", [&](const fs::path& p) { file(p.parent_path()); },
+       "textures/t_plain/t_notdir.png", false, "ERROR: Cannot read textures/t_plain/t_notdir.png: Not a directory"},
+      {"a file the user may not read",
+       [&](const fs::path& p) {
+         file(p);
+         fs::permissions(p, fs::perms::none);
+       },
+       "textures/other/t_private.png", true, "ERROR: Cannot read textures/other/t_private.png: Permission denied"},
+      // The given path's reason comes first; with nothing there, the bare
+      // name's.
+      {"a FIFO, and a folder under the bare name",
+       [](const fs::path& p) {
+         ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+         fs::create_directory(p.filename());
+       },
+       "textures/other/t_both.png", false, "ERROR: Cannot read textures/other/t_both.png: not a regular file"},
+      {"nothing, and a folder under the bare name", [](const fs::path& p) { fs::create_directory(p.filename()); },
+       "textures/other/t_bare.png", false, "ERROR: Cannot read t_bare.png: Is a directory"},
+  };
+  // What an earlier run left.
+  for (const char* left : {"textures", "t_both.png", "t_bare.png"}) fs::remove_all(dir_ / left);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::create_directories(dir_ / "textures/other");
+    ASSERT_NO_FATAL_FAILURE(c.make(dir_ / c.name));
+    // Twice, and what is said where the user looks, from the process that
+    // loads.
+    const auto load = [&] {
+      std::string said;
+      platform::SetErrorSink([&](const std::string& line) { said += line + "\n"; });
+      for (int i = 0; i < 2; ++i) {
+        if (TTexture::LoadTexture(c.name, 2) != nullptr || !TTexture::texture_list.IsEmpty()) said += "a texture\n";
+      }
+      platform::SetErrorSink(nullptr);
+      return said;
+    };
+    std::string said;
+    ::testing::internal::CaptureStderr();
+    if (c.as_user) {
+      const ChildRun child = RunInChild([&] {
+        if (!BecomeOrdinaryUser()) ::_exit(3);
+        return load();
+      });
+      EXPECT_TRUE(child.Reported()) << "the child could not load as an ordinary user: " << child.ending;
+      said = child.report;
+    } else {
+      said = load();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), said);
+    EXPECT_EQ(said, c.said + "\n");
+  }
+  // The debug log names the bare name of every file not found, as ever.
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "ERROR: Cannot find texture: t_fifo.png"), 2);
+}
+
+// A given path that does not open, whose bare name does, loads the bare
+// name without a word, as a missing one does.
+TEST_F(TextureFilesTest, APathInTheWayFallsBackToTheBareNameQuietly) {
+  fs::create_directories(dir_ / "textures/other");
+  fs::remove(dir_ / "textures/other/bare.png");
+  ASSERT_EQ(::mkfifo((dir_ / "textures/other/bare.png").c_str(), 0600), 0);
+  ::testing::internal::CaptureStderr();
+  std::string name = "textures/other/bare.png";
+  EXPECT_EQ(TTexture::FileFind(name), 1);
+  EXPECT_EQ(name, "bare.png");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(TextureFilesTest, FiltersMatchCaseSensitiveFragments) {

@@ -56,6 +56,15 @@ class OwnServerProgram {
   // bytes (1024 in some shells). The server is not limited. 0: no limit.
   void LimitFileSize(unsigned blocks) { file_blocks_ = blocks; }
 
+  // Makes the program of the next Start() run as an ordinary user, who
+  // may write only where the folders' permissions let it: with the rights
+  // of "nobody" (uid and gid 65534, no other groups) when the test runs as
+  // root, who may write anywhere; with the test's own otherwise. The
+  // server keeps the test's rights; the program reaches it without the
+  // test's authority file, which that user cannot read. The program's
+  // folder and data must be open to that user.
+  void RunAsOrdinaryUser() { ordinary_user_ = true; }
+
   // Starts `program` with `arguments` on a new X server made with the
   // server arguments `screen` (e.g. "-screen 0 1280x1024x24"; "-ac" is
   // added so that the test and xdotool may connect), its standard output
@@ -74,8 +83,14 @@ class OwnServerProgram {
     // The display and the shell's pid, which the program keeps through
     // exec, written whole under their final name.
     const std::string limit = file_blocks_ > 0 ? "ulimit -f " + std::to_string(file_blocks_) + " && " : "";
-    const std::string script =
-        "f=$1; shift; echo \"$DISPLAY $$\" > \"$f.new\" && mv \"$f.new\" \"$f\" && " + limit + "exec \"$@\"";
+    // setpriv keeps the process, and so its id, as exec does.
+    const bool drop = ordinary_user_ && ::geteuid() == 0;
+    if (drop && std::system("command -v setpriv > /dev/null 2>&1") != 0) {
+      return "setpriv (util-linux) is missing: the program cannot run as an ordinary user";
+    }
+    const std::string user = drop ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string script = "f=$1; shift; echo \"$DISPLAY $$\" > \"$f.new\" && mv \"$f.new\" \"$f\" && " + limit +
+                               "exec " + user + "\"$@\"";
     std::vector<std::string> words = {ORBISCAPE_WITH_XVFB, "-s", server_arguments, "sh", "-c", script, "sh",
                                       name_file, program.string()};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -217,6 +232,7 @@ class OwnServerProgram {
   std::string display_;
   pid_t wrapper_ = 0, pid_ = 0;
   unsigned file_blocks_ = 0;
+  bool ordinary_user_ = false;
   int status_ = -1;
   bool end_reported_ = false;
 };

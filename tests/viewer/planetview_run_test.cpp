@@ -316,7 +316,7 @@ TEST_F(PlanetviewRun, ClosingTheWindowEndsIt) {
   EXPECT_EQ(Listing(folder_), before_);
 }
 
-TEST_F(PlanetviewRun, AFifoInPlaceOfATextureCountsAsMissing) {
+TEST_F(PlanetviewRun, AFifoInPlaceOfATextureIsSaidOnceWithItsFolder) {
   // The textures as shipped but for a FIFO in the glow image's place, which
   // before kept the program waiting at start for ever.
   const fs::path bin = ORBISCAPE_BIN_DIR;
@@ -340,7 +340,7 @@ TEST_F(PlanetviewRun, AFifoInPlaceOfATextureCountsAsMissing) {
   window_.Disconnect();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window, "Escape"); }), 0) << run_.Log();
   const std::string log = run_.Log();
-  const std::string line = "ERROR: Cannot find texture: glow.png\n";
+  const std::string line = "ERROR: Cannot read textures/other/glow.png: not a regular file\n";
   const size_t first = log.find(line);
   EXPECT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "said twice\n" << log;

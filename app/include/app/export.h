@@ -42,7 +42,10 @@ inline constexpr TExportMap kExportMaps[7] = {
 // the status bar and on standard error, and the rest are still written. At
 // the end the status bar says "Saved " + the number of files written + "
 // maps to output/" ("map" for one), or after any failure the error of the
-// first file that failed.
+// first file that failed. When the folder "output" is missing and cannot be
+// made, no map is tried: "ERROR: Cannot create output/: " + the system's
+// reason ("Permission denied") goes to the status bar, where it stays, and
+// to standard error, once.
 void ExportMaps();
 
 // Renders the view at ScreenshotWidth + 8 x ScreenshotHeight + 8 into an
@@ -55,5 +58,7 @@ void ExportMaps();
 // copy of that name (ScreenshotFileName). When the frame cannot be made,
 // read back or written, no file is left and "ERROR: Cannot write " + the
 // file's path (copy 0) + ": " + the reason goes to the status bar and to
-// standard error.
+// standard error. When the folder "output" is missing and cannot be made,
+// the number is drawn all the same, no file is tried and "ERROR: Cannot
+// create output/: " + the system's reason is said there instead.
 void TakeScreenshot();

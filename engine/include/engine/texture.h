@@ -69,14 +69,12 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   // Loads an image file (PNG, JPEG, BMP) and cuts it into `count` frames of
   // frame_w x frame_h, numbered row by row from `first`; 0 x 0 means the
   // whole image. Null (texture list unchanged, a given texture untouched)
-  // when the file cannot be found or decoded. A file not found (only regular
-  // files count: a FIFO or folder in its place is missing) gives "ERROR:
-  // Cannot find texture: " and the bare name in the debug log, and where
-  // the user looks (platform::ReportErrorOnce: standard error and the
-  // program's status bar) once per bare name for the run; a file found but
-  // not read or decoded gives "ERROR: Cannot read " + the name as found +
-  // ": " + the reason (the system's or the decoder's message), once per
-  // file and reason.
+  // when the file cannot be found, opened or decoded; where the user looks
+  // (platform::ReportErrorOnce: standard error and the program's status
+  // bar) that is said as FileFind says it, and for a file found but not
+  // read or decoded as "ERROR: Cannot read " + the name as found + ": " +
+  // the reason (the system's or the decoder's message), once per file and
+  // reason.
   static TTexturePtr LoadAnimTexture(const std::string& file, int flags, int frame_w, int frame_h,
                                      int first, int count, TTexturePtr texture = nullptr);
   // A cube map of six width x height faces, pixels zero. Null as CreateTexture.
@@ -142,12 +140,20 @@ class TTexture : public std::enable_shared_from_this<TTexture> {
   int BackBufferToTex(int level, int frame);
 
   // 1 when `file` is a regular file that can be opened, else tries its bare
-  // file name (which then replaces `file`); 0 and a debug-log line (and the
-  // first time for the name, the same line where the user looks) when
-  // neither is. Never waits on a FIFO.
+  // file name (which then replaces `file`). 0 when neither is, with "ERROR:
+  // Cannot find texture: " + the bare name in the debug log, and where the
+  // user looks the line FileFindQuiet gives, the first time it is given in
+  // the run. Never waits on a FIFO.
   static int FileFind(std::string& file);
-  // FileFind without a word: true when `file` or its bare name opens.
-  static bool FileFindQuiet(std::string& file);
+  // FileFind without a word: true when `file` or its bare name opens. When
+  // neither does, `fault` (when given) gets why: "ERROR: Cannot find
+  // texture: " + the bare name when nothing is at either (no entry, or a
+  // link to none); else "ERROR: Cannot read " + the first of them that is
+  // there, as tried + ": " + why it does not open: the system's message
+  // ("Permission denied", "Is a directory", "Not a directory" for a file in
+  // the place of a folder on the way) or "not a regular file" (a FIFO, a
+  // device).
+  static bool FileFindQuiet(std::string& file, std::string* fault = nullptr);
   // `file` prefixed with the current directory and "/" unless absolute (a
   // leading "/" or a ":"), with every "\" turned into "/".
   static std::string FileAbs(const std::string& file);
