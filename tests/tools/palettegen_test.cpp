@@ -110,12 +110,16 @@ struct PaletteCase {
   std::string error;               // the error line after "ERROR: ", "" for none
 };
 
+// The first `size` bytes of `png`.
+Bytes Cut(Bytes png, size_t size) {
+  png.resize(size);
+  return png;
+}
+
 // The start of an indexed PNG whose palette of `colors` is cut `kept`
 // bytes after its type (signature 8, IHDR 25, PLTE length and type 8).
 Bytes CutInsidePalette(const std::vector<PaletteColor>& colors, size_t kept) {
-  Bytes png = IndexedPng(colors);
-  png.resize(8 + 25 + 8 + kept);
-  return png;
+  return Cut(IndexedPng(colors), 8 + 25 + 8 + kept);
 }
 
 std::vector<PaletteCase> Cases() {
@@ -128,6 +132,9 @@ std::vector<PaletteCase> Cases() {
   Bytes hugeLength = CutInsidePalette(kFour, 12);
   hugeLength[8 + 25] = 0xFF;
   const std::string damaged = "Cannot read %planet.png: the palette chunk ends ";
+  // A text chunk claiming 1000 bytes, of which the file holds 5.
+  const Bytes chunkPastEnd = Cut(IndexedPng(kFour, {Chunk("tEXt", Bytes(1000, 'a'))}), 8 + 25 + 8 + 5);
+  const std::string incomplete = "Cannot read %planet.png: not a complete PNG image";
   Bytes notPng = {'P', 'L', 'T', 'E', 1, 2, 3, 4, 5, 6};
   const Bytes decoy = Chunk("tEXt", [] {
     Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'P', 'L', 'T', 'E'};
@@ -170,6 +177,12 @@ std::vector<PaletteCase> Cases() {
       {"cut before the palette's checksum", file, CutInsidePalette(kFour, 12 + 3), {},
        damaged + "before its checksum"},
       {"palette length past the end", file, hugeLength, {}, damaged + "after 12 of its 4278190092 bytes"},
+      // Cut before any palette or image data: no complete PNG, whether or
+      // not it had a palette.
+      {"signature only", file, Cut(IndexedPng(kFour), 8), {}, incomplete},
+      {"cut inside the image header", file, Cut(IndexedPng(kFour), 20), {}, incomplete},
+      {"cut before the palette", file, Cut(IndexedPng(kFour), 8 + 25), {}, incomplete},
+      {"a chunk before the palette running past the end", file, chunkPastEnd, {}, incomplete},
       {"truecolour without palette", file, truecolour, {}, noPalette},
       {"palette of no bytes", file, Png({Header(4, 4, 3), Chunk("PLTE", {}), ImageData(4, Bytes(16, 0))}), {},
        noPalette},

@@ -42,7 +42,14 @@ PngPalette FindPalette(uint64_t size, Read&& read) {
   }
   result.status = PaletteStatus::kNoPalette;
   uint64_t pos = sizeof kPngSignature;
-  while (read(pos, head, 8) == 8) {
+  for (;;) {
+    if (read(pos, head, 8) != 8) {
+      // A PNG has its palette before its image data and ends with IEND:
+      // this one was cut short, whatever it holds.
+      result.status = PaletteStatus::kDamaged;
+      result.why = "not a complete PNG image";
+      return result;
+    }
     const uint64_t length = ReadBigEndian32(head);
     const uint8_t* type = head + 4;
     // A type that is not four letters: the file stops being a PNG here.

@@ -19,7 +19,8 @@ enum class PaletteStatus {
   kNoFile,     // the file cannot be opened or read
   kNotPng,     // empty, or no PNG signature at its start
   kNoPalette,  // a PNG without a PLTE chunk, or one without a whole colour in it
-  kDamaged,    // the file ends inside the PLTE chunk (its data or its CRC)
+  kDamaged,    // the file ends inside the PLTE chunk (its data or its CRC), or before it
+               // and before any image data (IDAT) or end (IEND)
 };
 
 struct PngPalette {
@@ -28,7 +29,8 @@ struct PngPalette {
   // For kNoFile, kNotPng and kDamaged, why: the system's message ("No such
   // file or directory", "Is a directory", "not a regular file", a read
   // error), "empty file", "not a PNG image", "the palette chunk ends after
-  // 4 of its 48 bytes" or "the palette chunk ends before its checksum".
+  // 4 of its 48 bytes", "the palette chunk ends before its checksum" or
+  // "not a complete PNG image".
   std::string why;
 };
 
@@ -39,9 +41,10 @@ struct PngPalette {
 // left out); bytes outside the PLTE data are never taken as colours.
 // Status kNotPng when the data is empty or the signature is wrong;
 // kDamaged when the data ends inside the PLTE chunk, before all the bytes
-// its length gives and its CRC; kNoPalette when no PLTE chunk comes before
-// IDAT, IEND, the end or a chunk type that is not four letters (where the
-// file stops being a PNG), or the PLTE chunk holds no whole colour.
+// its length gives and its CRC, or ends before any PLTE, IDAT or IEND;
+// kNoPalette when no PLTE chunk comes before IDAT, IEND or a chunk type
+// that is not four letters (where the file stops being a PNG), or the PLTE
+// chunk holds no whole colour.
 PngPalette ParsePngPalette(const uint8_t* data, size_t size);
 
 // The same for a file, reading only the chunk headers on the way and the
