@@ -775,6 +775,10 @@ TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // The keys of the missing toolbar's buttons still act.
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved 7 maps to output/"));
+  EXPECT_EQ(Outputs("Lave_[7]_1024_Temperate_", ".png").size(), 7u);
   EXPECT_EQ(run_.EndWith([&] { ::kill(run_.Pid(), SIGTERM); }), 0) << Log();
 }
 
