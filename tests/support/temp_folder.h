@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 class TempFolder {
  public:
   TempFolder() {
