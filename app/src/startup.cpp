@@ -1,6 +1,5 @@
 #include "app/startup.h"
 
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +28,7 @@ namespace gui = platform::gui;
 namespace {
 
 int Fail(TWxShell& shell, const std::string& why) {
-  std::cerr << kAppTitle << ": " << why << std::endl;
+  platform::ReportUnderProgramName(why);
   shell.Release();
   gui::GuiApp::Stop();
   AppShell = nullptr;
@@ -103,7 +102,7 @@ int RunOrbiscape() {
   // 1-2. The toolkit, the engine and the title.
   std::string error;
   if (!gui::GuiApp::Start(&error)) {
-    std::cerr << kAppTitle << ": " << error << std::endl;
+    platform::ReportUnderProgramName(error);
     AppShell = nullptr;
     return 1;
   }

@@ -1,12 +1,10 @@
 #include "engine/global.h"
 
-#include <iostream>
-
 #include "engine/gl.h"
 #include "engine/hardware_info.h"
 #include "engine/surface.h"
 #include "engine/texture.h"
-#include "platform/files.h"
+#include "platform/error_report.h"
 #include "platform/gl_context.h"
 #include "platform/graphics_window.h"
 
@@ -104,7 +102,7 @@ void InitEngine() {
 void TGlobal::ReportError(const std::string& message) {
   last_error = message;
   // The user knows the program, not the engine under it.
-  std::cerr << platform::ExecutableName() << ": " << message << std::endl;
+  platform::ReportUnderProgramName(message);
 }
 
 int TGlobal::Graphics3D(int w, int h, int d, int m, int r, int flags) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iostream>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "engine/bone.h"
 #include "engine/quaternion.h"
 #include "engine/texture.h"
+#include "platform/error_report.h"
 #include "platform/files.h"
 #include "platform/numeric.h"
 
@@ -752,7 +752,7 @@ bool Loader::ReadKeys() {
   return true;
 }
 
-void Report(const std::string& message) { std::cerr << platform::ExecutableName() << ": " << message << std::endl; }
+void Report(const std::string& message) { platform::ReportUnderProgramName(message); }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "platform/files.h"
+
 namespace platform {
 
 namespace {
@@ -40,6 +42,13 @@ bool ReportErrorOnce(const std::string& line) {
   }
   ReportError(line);
   return true;
+}
+
+void ReportUnderProgramName(const std::string& message) {
+  const std::string line = ExecutableName() + ": " + message;
+  std::lock_guard<std::mutex> lock(Mutex());
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 
 void SetErrorSink(std::function<void(const std::string&)> sink) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <system_error>
 
 namespace platform {
@@ -199,11 +200,22 @@ bool ChangeDir(const std::string& path) { return !path.empty() && ::chdir(path.c
 
 namespace {
 
-// The running executable's path; empty when unknown.
+// The running executable's path; empty when unknown. When its file has
+// been deleted or replaced (an upgrade, a rebuild) while it runs, the
+// kernel's link reads "<path> (deleted)": the mark goes, unless the path
+// with it is the running file itself, truly named so.
 std::filesystem::path ExecutablePath() {
+  static constexpr std::string_view kDeleted = " (deleted)";
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe;
+  std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) return {};
+  if (exe.size() > kDeleted.size() && exe.ends_with(kDeleted)) {
+    struct stat running {}, named {};
+    const bool same = ::stat("/proc/self/exe", &running) == 0 && ::stat(exe.c_str(), &named) == 0 &&
+                      running.st_dev == named.st_dev && running.st_ino == named.st_ino;
+    if (!same) exe.resize(exe.size() - kDeleted.size());
+  }
+  return exe;
 }
 
 }  // namespace

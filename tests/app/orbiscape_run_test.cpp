@@ -23,11 +23,13 @@
 #include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "own_server_program.h"
 #include "temp_folder.h"
 #include "platform/pixmap.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -977,7 +979,43 @@ TEST_F(OrbiscapeRun, RunsWithoutItsIconsAndEndsOnTheTerminateSignal) {
   ASSERT_NO_FATAL_FAILURE(Start());
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  // The keys of the missing toolbar's buttons still act.
+  ASSERT_NO_FATAL_FAILURE(Key("e"));
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved 7 maps to output/"));
+  EXPECT_EQ(Outputs("Lave_[7]_1024_Temperate_", ".png").size(), 7u);
   EXPECT_EQ(run_.EndWith([&] { ::kill(run_.Pid(), SIGTERM); }), 0) << Log();
+}
+
+// Without an X display, or on one without OpenGL (GLX), it says why on
+// standard error, every line under its own name, and ends with status 1.
+TEST(OrbiscapeStart, WithoutADisplayOrOpenGLItSaysWhyUnderItsOwnName) {
+  if (const std::string missing = OwnServerProgram::MissingTools(); !missing.empty()) {
+    SKIP_OR_FAIL_WITHOUT_GL() << "needed to run Orbiscape, missing: " << missing;
+  }
+  const struct {
+    const char* what;
+    std::string run;  // what the program is started with
+    std::string why;  // the start of its last line
+  } cases[] = {
+      {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY",
+       "Orbiscape: cannot start the GUI toolkit (is an X display available?)"},
+      {"an X server without GLX", std::string("'") + ORBISCAPE_WITH_XVFB + "' -s '" + kScreen + " -extension GLX'",
+       "Orbiscape: cannot make the 3D canvas: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path log = fs::temp_directory_path() / ("orbiscape_start_" + std::to_string(::getpid()));
+    const int status = RunCommand(c.run + " '" ORBISCAPE_BIN_DIR "/Orbiscape' > '" + log.string() + "' 2>&1");
+    const std::string said = ReadText(log);
+    fs::remove(log);
+    EXPECT_EQ(status, 1) << said;
+    std::string last;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line); last = line) {
+      EXPECT_EQ(line.rfind("Orbiscape: ", 0), 0u) << said;
+    }
+    EXPECT_EQ(last.rfind(c.why, 0), 0u) << said;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder per test case, removed afterwards, reading and writing
-// its files, and running a built program from a shell command line.
+// its files, and running a built program, from a shell command line or
+// directly with what it printed.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -18,6 +19,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 class TempFolder {
  public:
@@ -93,19 +96,45 @@ inline int RunCommand(const std::string& command) {
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// What a program run by RunWithFileSizeLimit printed, and how it ended: its
-// exit status, 128 + n when a signal n ended it, -1 when it did not run.
+// What a program run by RunProgram printed, and how it ended: its exit
+// status, 128 + n when a signal n ended it, -1 when it did not run.
 struct LimitedRun {
   int status = -1;
   std::string out, err;
 };
 
-// Runs `program` from "/" with no input, as under `ulimit -f`: no file it
-// writes may grow past `limit` bytes. SIGXFSZ is set to its default action
-// first, as a user's shell has it: a test runner or shell that ignores the
-// signal would pass that on and hide what the program itself does.
-inline LimitedRun RunWithFileSizeLimit(const std::filesystem::path& program, uint64_t limit) {
+// How RunProgram starts a program, beyond running it from "/" with no input.
+struct RunOptions {
+  // As under `ulimit -f`: no file it writes may grow past this many bytes
+  // (no limit but the test's own by default).
+  rlim_t file_size_limit = RLIM_INFINITY;
+  // Started from an open descriptor of its file once the file is deleted,
+  // as a program runs on while an upgrade or a rebuild replaces its file:
+  // the kernel then names that file "<path> (deleted)".
+  bool from_deleted_file = false;
+  // Environment variables it does not get ("DISPLAY" to run it without X).
+  std::vector<std::string> unset;
+};
+
+// Runs `program` from "/" with no input and returns what it printed.
+// SIGXFSZ is set to its default action first, as a user's shell has it: a
+// test runner or shell that ignores the signal would pass that on and hide
+// what the program itself does.
+inline LimitedRun RunProgram(const std::filesystem::path& program, const RunOptions& options = {}) {
   LimitedRun run;
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (std::find(options.unset.begin(), options.unset.end(), name) == options.unset.end()) {
+      environment.push_back(text);
+    }
+  }
+  std::vector<char*> envp;
+  for (std::string& text : environment) envp.push_back(text.data());
+  envp.push_back(nullptr);
+  std::string name = program.string();
+  char* argv[] = {name.data(), nullptr};
   int out[2], err[2];
   if (::pipe(out) != 0) return run;
   if (::pipe(err) != 0) {
@@ -120,11 +149,19 @@ inline LimitedRun RunWithFileSizeLimit(const std::filesystem::path& program, uin
       ::_exit(126);
     }
     std::signal(SIGXFSZ, SIG_DFL);
-    rlimit size{};
-    if (::getrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
-    size.rlim_cur = static_cast<rlim_t>(limit);
-    if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (options.file_size_limit != RLIM_INFINITY) {
+      rlimit size{};
+      if (::getrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+      size.rlim_cur = options.file_size_limit;
+      if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+    }
+    if (options.from_deleted_file) {
+      const int file = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (file < 0 || ::unlink(name.c_str()) != 0) ::_exit(126);
+      ::fexecve(file, argv, envp.data());
+    } else {
+      ::execve(name.c_str(), argv, envp.data());
+    }
     ::_exit(127);
   }
   ::close(out[1]);
@@ -156,4 +193,12 @@ inline LimitedRun RunWithFileSizeLimit(const std::filesystem::path& program, uin
   ::close(out[0]);
   ::close(err[0]);
   return run;
+}
+
+// RunProgram as under `ulimit -f`: no file it writes may grow past `limit`
+// bytes.
+inline LimitedRun RunWithFileSizeLimit(const std::filesystem::path& program, uint64_t limit) {
+  RunOptions options;
+  options.file_size_limit = static_cast<rlim_t>(limit);
+  return RunProgram(program, options);
 }

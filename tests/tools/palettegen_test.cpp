@@ -110,11 +110,31 @@ struct PaletteCase {
   std::string error;               // the error line after "ERROR: ", "" for none
 };
 
+// The first `size` bytes of `png`.
+Bytes Cut(Bytes png, size_t size) {
+  png.resize(size);
+  return png;
+}
+
+// The start of an indexed PNG whose palette of `colors` is cut `kept`
+// bytes after its type (signature 8, IHDR 25, PLTE length and type 8).
+Bytes CutInsidePalette(const std::vector<PaletteColor>& colors, size_t kept) {
+  return Cut(IndexedPng(colors), 8 + 25 + 8 + kept);
+}
+
 std::vector<PaletteCase> Cases() {
-  Bytes truncated = IndexedPng(kFour);
-  // Cut inside the palette: signature 8, IHDR 25, PLTE length and type 8,
-  // then 7 of the 12 colour bytes: two whole colours.
-  truncated.resize(8 + 25 + 8 + 7);
+  // A palette length that is no multiple of three in a complete file: the
+  // stray byte after the whole colours is left out.
+  Bytes strayByte = PaletteData(kFour);
+  strayByte.push_back(200);
+  // A length far past the end of the file: refused from the length, not
+  // read as far as it goes.
+  Bytes hugeLength = CutInsidePalette(kFour, 12);
+  hugeLength[8 + 25] = 0xFF;
+  const std::string damaged = "Cannot read %planet.png: the palette chunk ends ";
+  // A text chunk claiming 1000 bytes, of which the file holds 5.
+  const Bytes chunkPastEnd = Cut(IndexedPng(kFour, {Chunk("tEXt", Bytes(1000, 'a'))}), 8 + 25 + 8 + 5);
+  const std::string incomplete = "Cannot read %planet.png: not a complete PNG image";
   Bytes notPng = {'P', 'L', 'T', 'E', 1, 2, 3, 4, 5, 6};
   const Bytes decoy = Chunk("tEXt", [] {
     Bytes text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'P', 'L', 'T', 'E'};
@@ -147,7 +167,22 @@ std::vector<PaletteCase> Cases() {
       {"four colours: lines for four only", file, IndexedPng(kFour), kFourLines, ""},
       {"twenty colours: the first sixteen", file, IndexedPng(Gradient(20)), kSixteenLines, ""},
       {"PLTE inside a text chunk first", file, IndexedPng(kFour, {decoy}), kFourLines, ""},
-      {"truncated palette: whole colours only", file, truncated, {kFourLines[0], kFourLines[1]}, ""},
+      {"stray byte after the colours", file,
+       Png({Header(4, 4, 3), Chunk("PLTE", strayByte), ImageData(4, Bytes(16, 0))}), kFourLines, ""},
+      // A file that ends inside its palette is damaged, even where its
+      // first colours are whole.
+      {"cut inside the palette", file, CutInsidePalette(Gradient(16), 4), {}, damaged + "after 4 of its 48 bytes"},
+      {"cut inside a colour", file, CutInsidePalette(kFour, 7), {}, damaged + "after 7 of its 12 bytes"},
+      {"cut after the palette's type", file, CutInsidePalette(kFour, 0), {}, damaged + "after 0 of its 12 bytes"},
+      {"cut before the palette's checksum", file, CutInsidePalette(kFour, 12 + 3), {},
+       damaged + "before its checksum"},
+      {"palette length past the end", file, hugeLength, {}, damaged + "after 12 of its 4278190092 bytes"},
+      // Cut before any palette or image data: no complete PNG, whether or
+      // not it had a palette.
+      {"signature only", file, Cut(IndexedPng(kFour), 8), {}, incomplete},
+      {"cut inside the image header", file, Cut(IndexedPng(kFour), 20), {}, incomplete},
+      {"cut before the palette", file, Cut(IndexedPng(kFour), 8 + 25), {}, incomplete},
+      {"a chunk before the palette running past the end", file, chunkPastEnd, {}, incomplete},
       {"truecolour without palette", file, truecolour, {}, noPalette},
       {"palette of no bytes", file, Png({Header(4, 4, 3), Chunk("PLTE", {}), ImageData(4, Bytes(16, 0))}), {},
        noPalette},
@@ -181,32 +216,45 @@ TEST(PaletteGen, HandMadePngsAreValidImages) {
   EXPECT_EQ(image->ReadPixel(3, 1) & 0xFFFFFF, 0x646E78u);  // (100, 110, 120)
 }
 
+// Each case without a palette file, and with an earlier one that an error
+// leaves as it was.
 TEST(PaletteGen, LinesAndFileForEachKindOfInput) {
+  const std::string earlierText = "Palette1=0,1,2,3\r\n";
   for (const PaletteCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    TempFolder folder;
-    const fs::path image = folder.Path() / "planet.png";
-    if (c.entry == Entry::kFile) WriteBytes(image, c.file);
-    if (c.entry == Entry::kFolder) fs::create_directory(image);
-    if (c.entry == Entry::kFifo) {
-      ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
-    }
-    std::ostringstream out, err;
-    std::string error = c.error;
-    if (!error.empty()) error = "ERROR: " + error.replace(error.find('%'), 1, folder.Base()) + "\n";
-    EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), error.empty() ? 0 : 1);
-    EXPECT_EQ(err.str(), error);
+    for (const bool earlier : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (earlier ? ", over an earlier palette file" : ""));
+      TempFolder folder;
+      const fs::path image = folder.Path() / "planet.png";
+      const fs::path palette = folder.Path() / "planet_palette.txt";
+      if (c.entry == Entry::kFile) WriteBytes(image, c.file);
+      if (c.entry == Entry::kFolder) fs::create_directory(image);
+      if (c.entry == Entry::kFifo) {
+        ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
+      }
+      if (earlier) WriteBytes(palette, Bytes(earlierText.begin(), earlierText.end()));
+      std::ostringstream out, err;
+      std::string error = c.error;
+      if (!error.empty()) error = "ERROR: " + error.replace(error.find('%'), 1, folder.Base()) + "\n";
+      EXPECT_EQ(RunPaletteGen(folder.Base(), out, err), error.empty() ? 0 : 1);
+      EXPECT_EQ(err.str(), error);
 
-    std::string console, text;
-    for (const std::string& line : c.lines) {
-      console += line + "\n";
-      text += line + "\r\n";
-    }
-    EXPECT_EQ(out.str(), console);
-    const bool found = !c.lines.empty();
-    ASSERT_EQ(fs::exists(folder.Path() / "planet_palette.txt"), found);
-    if (found) {
-      EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), text);
+      std::string console, text;
+      for (const std::string& line : c.lines) {
+        console += line + "\n";
+        text += line + "\r\n";
+      }
+      EXPECT_EQ(out.str(), console);
+      const bool found = !c.lines.empty();
+      if (found) {
+        EXPECT_EQ(ReadText(palette), text);
+      } else if (earlier) {
+        EXPECT_EQ(ReadText(palette), earlierText);
+      } else {
+        EXPECT_FALSE(fs::exists(palette));
+      }
+      const size_t entries = (c.entry == Entry::kNone ? 0 : 1) + (found || earlier ? 1 : 0);
+      EXPECT_EQ(Entries(folder.Path()).size(), entries)
+          << "planet.png and the palette file only: no temporary file is left";
     }
   }
 }
@@ -265,6 +313,30 @@ TEST(PaletteGenProgram, RunsBesideItsImageAndEndsAtEndOfInput) {
                                                      kFourLines[3] + "\n");
   EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"),
             kFourLines[0] + "\r\n" + kFourLines[1] + "\r\n" + kFourLines[2] + "\r\n" + kFourLines[3] + "\r\n");
+}
+
+// A planet.png that ends 4 bytes into its palette of 16 colours: an error
+// naming the file and the damage, status 1, and no palette file made or
+// replaced.
+TEST(PaletteGenProgram, APngEndingInsideItsPaletteIsAnErrorAndWritesNothing) {
+  TempFolder folder;
+  const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/palettegen", folder.Path());
+  WriteBytes(folder.Path() / "planet.png", CutInsidePalette(Gradient(16), 4));
+  const std::string said = "ERROR: Cannot read planet.png: the palette chunk ends after 4 of its 48 bytes\n";
+
+  LimitedRun run = RunProgram(program);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, said);
+  EXPECT_FALSE(fs::exists(folder.Path() / "planet_palette.txt"));
+
+  WriteBytes(folder.Path() / "planet_palette.txt", {'o', 'l', 'd'});
+  run = RunProgram(program);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, said);
+  EXPECT_EQ(ReadText(folder.Path() / "planet_palette.txt"), "old");
+  EXPECT_EQ(Entries(folder.Path()), (std::vector<std::string>{"palettegen", "planet.png", "planet_palette.txt"}));
 }
 
 // Under a file-size limit (ulimit -f) too small for the palette file, the

@@ -181,4 +181,25 @@ TEST_F(PlategenRun, EscDuringGenerationEndsWithoutAFile) {
   EXPECT_FALSE(fs::exists(MapFile()));
 }
 
+// Without a display it says why in one line under its own name, also when
+// its file is deleted while it runs (an upgrade, a rebuild), and writes
+// nothing.
+TEST(PlategenStart, WithoutADisplayItSaysWhyUnderItsOwnName) {
+  for (const bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted while it runs" : "from its file");
+    TempFolder folder;
+    const fs::path program = InstallProgram(ORBISCAPE_BIN_DIR "/tools/plategen", folder.Path());
+    RunOptions options;
+    options.from_deleted_file = deleted;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const LimitedRun run = RunProgram(program, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("plategen: cannot open a 1024 x 512 graphics window: cannot start GLFW: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(Entries(folder.Path()).size(), deleted ? 0u : 1u) << "no map and no temporary file";
+  }
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "own_server_program.h"
 #include "platform/pixmap.h"
 #include "program_window.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -360,6 +362,39 @@ TEST(PlanetviewStart, WithoutADisplayItSaysWhyUnderItsOwnName) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << said;
   EXPECT_EQ(said.rfind("planetview: cannot open a 1024 x 600 graphics window: ", 0), 0u) << said;
   EXPECT_EQ(said.find("Brevix"), std::string::npos) << said;
+}
+
+// The name signing the message is that of the program's file, also when
+// the file is deleted while it runs (an upgrade, a rebuild), when the
+// system calls it "<path> (deleted)"; a file truly named so keeps its name.
+TEST(PlanetviewStart, SignsWithItsFileNameAlsoWhenTheFileIsDeletedWhileItRuns) {
+  struct Case {
+    const char* file;
+    bool deleted;
+  };
+  for (const Case& c : {Case{"planetview", true}, Case{"planetview (deleted)", false},
+                        Case{"planetview (deleted)", true}}) {
+    SCOPED_TRACE(std::string(c.file) + (c.deleted ? ", deleted while it runs" : ""));
+    TempFolder folder;
+    const fs::path program = folder.Path() / c.file;
+    fs::copy_file(ORBISCAPE_BIN_DIR "/planetview", program);
+    RunOptions options;
+    options.from_deleted_file = c.deleted;
+    options.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    const LimitedRun run = RunProgram(program, options);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string name = std::string(c.file) + ": ";
+    bool saidWhy = false;
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("ERROR: ", 0) == 0) continue;  // a data file it misses beside it
+      EXPECT_EQ(line.rfind(name, 0), 0u) << line;
+      saidWhy = saidWhy || line.rfind(name + "cannot open a 1024 x 600 graphics window: ", 0) == 0;
+    }
+    EXPECT_TRUE(saidWhy) << run.err;
+    EXPECT_EQ(fs::exists(program), !c.deleted);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "palette_extract.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,13 +25,13 @@ uint32_t ReadBigEndian32(const uint8_t* p) {
 
 bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Walks the chunks through `read(offset, out, size)`, which copies up to
-// `size` bytes at `offset` and returns how many there were. Each chunk:
-// 4-byte length, 4-byte type, data, 4-byte CRC. Walking by the lengths means
-// a "PLTE" inside another chunk's data is never seen, and the data of the
-// chunks passed over is never read.
+// Walks the chunks of `size` bytes through `read(offset, out, size)`, which
+// copies up to `size` bytes at `offset` and returns how many there were.
+// Each chunk: 4-byte length, 4-byte type, data, 4-byte CRC. Walking by the
+// lengths means a "PLTE" inside another chunk's data is never seen, and the
+// data of the chunks passed over is never read.
 template <typename Read>
-PngPalette FindPalette(Read&& read) {
+PngPalette FindPalette(uint64_t size, Read&& read) {
   PngPalette result;
   uint8_t head[8];
   const size_t signature = read(0, head, sizeof kPngSignature);
@@ -41,12 +42,33 @@ PngPalette FindPalette(Read&& read) {
   }
   result.status = PaletteStatus::kNoPalette;
   uint64_t pos = sizeof kPngSignature;
-  while (read(pos, head, 8) == 8) {
+  for (;;) {
+    if (read(pos, head, 8) != 8) {
+      // A PNG has its palette before its image data and ends with IEND:
+      // this one was cut short, whatever it holds.
+      result.status = PaletteStatus::kDamaged;
+      result.why = "not a complete PNG image";
+      return result;
+    }
     const uint64_t length = ReadBigEndian32(head);
     const uint8_t* type = head + 4;
     // A type that is not four letters: the file stops being a PNG here.
     if (!std::all_of(type, type + 4, IsLetter)) break;
     if (std::memcmp(type, "PLTE", 4) == 0) {
+      // A palette cut off by the end of the file: its last colours, or all
+      // of them, would be missing without a word.
+      const uint64_t data = pos + 8;
+      if (data + length > size) {
+        result.status = PaletteStatus::kDamaged;
+        result.why = "the palette chunk ends after " + std::to_string(size > data ? size - data : 0) + " of its " +
+                     std::to_string(length) + " bytes";
+        return result;
+      }
+      if (data + length + 4 > size) {
+        result.status = PaletteStatus::kDamaged;
+        result.why = "the palette chunk ends before its checksum";
+        return result;
+      }
       uint8_t rgb[3 * kMaxPaletteEntries];
       const size_t count = read(pos + 8, rgb, static_cast<size_t>(std::min<uint64_t>(length, sizeof rgb))) / 3;
       // Not one whole colour: no palette to speak of.
@@ -101,7 +123,7 @@ class WindowReader {
 }  // namespace
 
 PngPalette ParsePngPalette(const uint8_t* data, size_t size) {
-  return FindPalette([&](uint64_t offset, uint8_t* out, size_t want) -> size_t {
+  return FindPalette(size, [&](uint64_t offset, uint8_t* out, size_t want) -> size_t {
     if (offset >= size) return 0;
     const size_t take = static_cast<size_t>(std::min<uint64_t>(want, size - offset));
     std::memcpy(out, data + offset, take);
@@ -114,8 +136,14 @@ PngPalette ReadPngPalette(const std::string& path) {
   PngPalette palette;
   const int fd = platform::OpenRegularFile(path, &palette.why);
   if (fd < 0) return palette;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    palette.why = platform::SystemMessage(errno);
+    ::close(fd);
+    return palette;
+  }
   auto reader = std::make_unique<WindowReader>(fd);
-  palette = FindPalette(*reader);
+  palette = FindPalette(static_cast<uint64_t>(st.st_size), *reader);
   if (reader->Error() != 0) {
     // What was found before the failed read cannot be trusted.
     palette = {};
@@ -140,7 +168,8 @@ std::vector<std::string> PaletteLines(const std::vector<PaletteColor>& colors) {
 int RunPaletteGen(const std::string& dir, std::ostream& out, std::ostream& err) {
   const std::string source = dir + "planet.png";
   const PngPalette palette = ReadPngPalette(source);
-  if (palette.status == PaletteStatus::kNoFile || palette.status == PaletteStatus::kNotPng) {
+  if (palette.status == PaletteStatus::kNoFile || palette.status == PaletteStatus::kNotPng ||
+      palette.status == PaletteStatus::kDamaged) {
     err << "ERROR: Cannot read " << source << ": " << palette.why << std::endl;
     return 1;
   }

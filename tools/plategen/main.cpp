@@ -9,6 +9,7 @@
 #include "generator/noise.h"
 #include "plate_map.h"
 #include "platform/draw2d.h"
+#include "platform/error_report.h"
 #include "platform/graphics_window.h"
 #include "platform/program_start.h"
 #include "platform/text.h"
@@ -37,7 +38,9 @@ int main() {
   std::string error;
   const auto window = platform::GraphicsWindow::Open(settings, &error);
   if (!window) {
-    std::cerr << "ERROR: Cannot open the window: " << error << std::endl;
+    // A set-up failure is signed with the program's name, as planetview's is.
+    platform::ReportUnderProgramName("cannot open a " + platform::IntToText(settings.width) + " x " +
+                                     platform::IntToText(settings.height) + " graphics window: " + error);
     return 1;
   }
   platform::InputState& input = window->Input();

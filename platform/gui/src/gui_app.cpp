@@ -10,11 +10,12 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/error_report.h"
 #include "platform/gui/wx_keys.h"
 #include "platform/input_state.h"
 // Last: Xlib's macros (None, Bool, Status) would clash with the toolkit's.
@@ -113,12 +114,13 @@ bool GuiApp::Start(std::string* error) {
     return false;
   }
   RequireX11Backend();
-  // A failed check inside the toolkit is reported, not a reason to stop.
+  // A failed check inside the toolkit is reported, not a reason to stop;
+  // signed with the program's name like the program's own set-up lines.
   wxSetAssertHandler(
       [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-        std::fprintf(stderr, "GUI toolkit: %s(%d) in %s: %s %s\n", static_cast<const char*>(file.utf8_str()), line,
-                     static_cast<const char*>(func.utf8_str()), static_cast<const char*>(cond.utf8_str()),
-                     static_cast<const char*>(msg.utf8_str()));
+        ReportUnderProgramName("GUI toolkit: " + std::string(file.utf8_str()) + "(" + std::to_string(line) +
+                               ") in " + std::string(func.utf8_str()) + ": " + std::string(cond.utf8_str()) + " " +
+                               std::string(msg.utf8_str()));
       });
   wxApp::SetInstance(new LayerApp());
   static char name[] = "orbiscape";

@@ -78,11 +78,13 @@ std::vector<std::string> ReadDir(const std::string& path);
 std::string CurrentDir();
 bool ChangeDir(const std::string& path);
 
-// The folder that holds the running executable; "" when unknown.
+// The folder that holds the running executable (where its file was, when
+// it has been deleted or replaced while running); "" when unknown.
 std::string ExecutableDir();
 // The running executable's file name ("planetview"), with which a program
-// signs the messages its user reads; the name it was started under when
-// the file cannot be found.
+// signs the messages its user reads, also when its file has been deleted
+// or replaced while running (without the " (deleted)" that the system adds
+// then); the name it was started under when the file cannot be found.
 std::string ExecutableName();
 // Makes the executable's folder the current directory, as every program
 // does at start-up. False when it could not be determined or entered.
