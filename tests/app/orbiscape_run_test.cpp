@@ -354,6 +354,7 @@ class OrbiscapeRun : public ::testing::Test {
       return top == other.top && width == other.width && height == other.height;
     }
     std::string Geometry() const {
+      if (width <= 0 || height <= 0) return "no window";
       return "rows " + std::to_string(top) + " to " + std::to_string(height - 1) + " of a " + std::to_string(width) +
              " x " + std::to_string(height) + " window";
     }
@@ -466,30 +467,51 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   // Waits until the program's status bar reads `text`: pixel for pixel
-  // what the sample window shows with it.
+  // what the sample window shows with it in a window of the same geometry.
+  // The program may still be laying out its window when the wait begins (a
+  // screenshot's file is written before the canvas gets its pane's size
+  // back, a pixel off the first layout's): each geometry its bar takes gets
+  // a sample of its own, and the program has 20 s to show the text besides
+  // the time the samples take.
   void ExpectStatusBar(const std::string& text) {
     ++status_checks_;
     std::error_code ec;
     for (const char* what : {"shown", "expected"}) fs::remove(StripFile(what), ec);  // an earlier run's
-    Strip shown = StatusBar();
-    ASSERT_FALSE(shown.pixels.empty()) << "no status bar below the canvas";
-    Strip sample_seen;
-    const Strip expected = SampleStatusBar(text, shown, &sample_seen);
-    ASSERT_FALSE(expected.pixels.empty()) << "the sample status bar with \"" << text << "\" cannot be read\n"
-                                          << StatusBarReport(shown, sample_seen, shown.Geometry());
-    std::string geometries = shown.Geometry() + " (first)";
-    Strip previous = shown;
-    const bool same = WaitFor(
-        [&] {
-          shown = StatusBar();
-          if (!shown.SameGeometry(previous)) geometries += ", then " + shown.Geometry();
-          previous = shown;
-          return shown.pixels == expected.pixels;
-        },
-        std::chrono::seconds(20));
-    EXPECT_TRUE(same) << "the status bar does not read \"" << text << "\""
-                      << (Dark(shown.pixels) == 0 ? ": it is blank" : "") << "\n"
-                      << StatusBarReport(shown, expected, geometries);
+    constexpr size_t kMostGeometries = 4;
+    std::vector<Strip> samples;
+    Strip shown, expected;
+    std::string geometries, last_read;
+    bool seen_bar = false;
+    auto waited = Clock::duration::zero();
+    while (waited < std::chrono::seconds(20) && run_.Running()) {
+      const auto start = Clock::now();
+      shown = StatusBar();
+      const std::string read = shown.pixels.empty() ? "none" : shown.Geometry();
+      if (read != last_read) geometries += (geometries.empty() ? "" : ", then ") + read;
+      last_read = read;
+      if (!shown.pixels.empty()) {
+        seen_bar = true;
+        const auto sample = std::find_if(samples.begin(), samples.end(),
+                                         [&](const Strip& strip) { return strip.SameGeometry(shown); });
+        if (sample != samples.end()) {
+          expected = *sample;
+          if (shown.pixels == expected.pixels) return;
+        } else if (samples.size() < kMostGeometries) {
+          Strip seen;
+          expected = SampleStatusBar(text, shown, &seen);
+          ASSERT_FALSE(expected.pixels.empty()) << "the sample status bar with \"" << text << "\" cannot be read\n"
+                                                << StatusBarReport(shown, seen, geometries);
+          samples.push_back(expected);
+          continue;  // the program may have gone on meanwhile
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      waited += Clock::now() - start;
+    }
+    ASSERT_TRUE(seen_bar) << "no status bar below the canvas\n" << StatusBarReport(shown, expected, geometries);
+    ADD_FAILURE() << "the status bar does not read \"" << text << "\""
+                  << (Dark(shown.pixels) == 0 ? ": it is blank" : "") << "\n"
+                  << StatusBarReport(shown, expected, geometries);
   }
 
   static std::string ReadFile(const fs::path& path) {
@@ -847,11 +869,13 @@ TEST_F(OrbiscapeRun, AScreenshotWhoseNameAnEarlierRunTookGetsTheNextCopysNameAnd
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
   ASSERT_NO_FATAL_FAILURE(Key("Return"));
+  // Read from the key on, while the program takes the shot and then lays
+  // out its window again.
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
   const platform::PixmapPtr shot = WaitForImage("_2356-2", ".png");
   ASSERT_NE(shot, nullptr) << Log();
   EXPECT_EQ(shot->Width(), 1920);
   EXPECT_EQ(ReadFile(folder_ / earlier), "an earlier run's screenshot");
-  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
