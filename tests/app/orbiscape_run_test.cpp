@@ -231,10 +231,11 @@ class OrbiscapeRun : public ::testing::Test {
 
   // The minimap's maps in the top-right corner: lit nearly all over, where
   // the sky behind them is black with a few stars.
-  bool MinimapShown() {
-    return Share(Canvas(), width_ - 320, 0, 320, 160,
+  bool MinimapShown(const std::vector<uint32_t>& pixels) {
+    return Share(pixels, width_ - 320, 0, 320, 160,
                  [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) > 120; }) > 0.5;
   }
+  bool MinimapShown() { return MinimapShown(Canvas()); }
 
   // Pure white pixels where the overlay's eleven lines are.
   int WhiteText() {
@@ -619,9 +620,14 @@ TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart
   ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > old_width + 200; },
                       std::chrono::seconds(60)))
       << "the canvas did not grow";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  // The overlay's pixels: what changes in the top-left corner when it goes.
-  const std::vector<uint32_t> with = Canvas();
+  // The overlay's pixels: what changes in the top-left corner when it goes,
+  // from a frame drawn at the new size. Until the program draws one, the
+  // grown canvas holds the last frame in its top-left corner, with the
+  // minimap short of the new right edge.
+  std::vector<uint32_t> with;
+  ASSERT_TRUE(WaitFor([&] { return MinimapShown(with = Canvas()); }, std::chrono::seconds(60)))
+      << "no frame drawn at the new size\n"
+      << Log();
   ASSERT_NO_FATAL_FAILURE(Key("i"));
   ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
   const std::vector<uint32_t> without = Canvas();
