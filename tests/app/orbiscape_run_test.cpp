@@ -390,7 +390,7 @@ class OrbiscapeRun : public ::testing::Test {
     const std::string error = sample.Start(ORBISCAPE_STATUS_BAR_SAMPLE, kScreen, folder_ / "sample.txt", {text});
     EXPECT_TRUE(error.empty()) << error;
     ProgramWindow x;
-    Strip strip = like;
+    Strip strip{like.top, like.width, like.height, {}};
     std::vector<uint32_t> last;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (error.empty() && x.Connect(sample.Display()) && Clock::now() < deadline && sample.Poll() == -1) {
