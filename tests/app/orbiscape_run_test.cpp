@@ -250,10 +250,11 @@ class OrbiscapeRun : public ::testing::Test {
 
   // The minimap's maps in the top-right corner: lit nearly all over, where
   // the sky behind them is black with a few stars.
-  bool MinimapShown() {
-    return Share(Canvas(), width_ - 320, 0, 320, 160,
+  bool MinimapShown(const std::vector<uint32_t>& pixels) {
+    return Share(pixels, width_ - 320, 0, 320, 160,
                  [](uint32_t p) { return ((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255) > 120; }) > 0.5;
   }
+  bool MinimapShown() { return MinimapShown(Canvas()); }
 
   // Pure white pixels where the overlay's eleven lines are.
   int WhiteText() {
@@ -363,15 +364,33 @@ class OrbiscapeRun : public ::testing::Test {
     EXPECT_EQ(log.find(line, first + 1), std::string::npos) << line << " said twice\n" << log;
   }
 
-  // The main window's rows below the canvas, across its width: the status
-  // bar. `top` gets the first row, `width` and `height` the window's size.
-  std::vector<uint32_t> StatusBar(int* top, int* width, int* height) {
+  // Rows of a main window from `top` down to its bottom edge, across its
+  // width: the status bar, seen in a window of `width` x `height`.
+  struct Strip {
+    int top = 0, width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool SameGeometry(const Strip& other) const {
+      return top == other.top && width == other.width && height == other.height;
+    }
+    std::string Geometry() const {
+      if (width <= 0 || height <= 0) return "no window";
+      return "rows " + std::to_string(top) + " to " + std::to_string(height - 1) + " of a " + std::to_string(width) +
+             " x " + std::to_string(height) + " window";
+    }
+  };
+
+  // The program's status bar: the main window's rows below the canvas;
+  // no pixels when the canvas or the window cannot be read.
+  Strip StatusBar() {
+    Strip strip;
     int x = 0, y = 0, w = 0, h = 0;
     canvas_ = x_.Canvas(window_, &w, &h);
-    if (canvas_ == 0 || !x_.Place(canvas_, &x, &y, &w, &h)) return {};
-    *top = y + h;
-    if (!x_.Place(window_, &x, &y, width, height) || *top >= *height) return {};
-    return x_.Grab(window_, *width, *height - *top, 0, *top);
+    if (canvas_ == 0 || !x_.Place(canvas_, &x, &y, &w, &h)) return strip;
+    strip.top = y + h;
+    if (!x_.Place(window_, &x, &y, &strip.width, &strip.height) || strip.top >= strip.height) return strip;
+    strip.pixels = x_.Grab(window_, strip.width, strip.height - strip.top, 0, strip.top);
+    return strip;
   }
 
   // Pixels of text: dark on the status bar's light ground.
@@ -383,46 +402,136 @@ class OrbiscapeRun : public ::testing::Test {
 
   // The same rows of the sample window (a main window made as the
   // program's, on a server like its own) showing `text`, once they stand
-  // still; empty when they cannot be read.
-  std::vector<uint32_t> SampleStatusBar(const std::string& text, int top, int width, int height) {
+  // still; no pixels when they cannot be read (`last_seen` then gets the
+  // last rows seen, for the message).
+  Strip SampleStatusBar(const std::string& text, const Strip& like, Strip* last_seen) {
     OwnServerProgram sample;
     const std::string error = sample.Start(ORBISCAPE_STATUS_BAR_SAMPLE, kScreen, folder_ / "sample.txt", {text});
     EXPECT_TRUE(error.empty()) << error;
     ProgramWindow x;
-    std::vector<uint32_t> last, now;
+    Strip strip{like.top, like.width, like.height, {}};
+    std::vector<uint32_t> last;
     const auto deadline = Clock::now() + std::chrono::seconds(60);
     while (error.empty() && x.Connect(sample.Display()) && Clock::now() < deadline && sample.Poll() == -1) {
       const Window window = x.Find(sample.Pid(), "Status bar sample");
       int wx = 0, wy = 0, ww = 0, wh = 0;
-      if (window != 0 && x.Place(window, &wx, &wy, &ww, &wh) && ww == width && wh == height) {
-        now = x.Grab(window, width, height - top, 0, top);
-        if (Dark(now) > 0 && now == last) break;
-        last = now;
+      if (window != 0 && x.Place(window, &wx, &wy, &ww, &wh)) {
+        last_seen->top = like.top;
+        last_seen->width = ww;
+        last_seen->height = wh;
+        if (ww == like.width && wh == like.height) {
+          strip.pixels = x.Grab(window, like.width, like.height - like.top, 0, like.top);
+          last_seen->pixels = strip.pixels;
+          if (Dark(strip.pixels) > 0 && strip.pixels == last) break;
+          last = strip.pixels;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     x.Disconnect();
     sample.Stop();
-    return Dark(now) > 0 && now == last ? now : std::vector<uint32_t>();
+    if (Dark(strip.pixels) == 0 || strip.pixels != last) strip.pixels.clear();
+    return strip;
+  }
+
+  // Where a failed status-bar check leaves its strip `what`:
+  // test-output/app_run/<test>-<check>-<what>.png.
+  fs::path StripFile(const std::string& what) const {
+    return fs::path(ORBISCAPE_TEST_OUT_DIR) / "app_run" /
+           (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(status_checks_) + "-" + what + ".png");
+  }
+
+  // The strip as StripFile(what); returns the file's path, or why there is
+  // none.
+  std::string SaveStrip(const Strip& strip, const std::string& what) {
+    const int rows = strip.height - strip.top;
+    if (strip.pixels.empty() || rows <= 0 || strip.pixels.size() != static_cast<size_t>(strip.width) * rows) {
+      return "(no picture: nothing could be read)";
+    }
+    const platform::PixmapPtr image = platform::Pixmap::Create(strip.width, rows, platform::kFormatRGB888);
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < strip.width; ++x) {
+        image->WritePixel(x, y, 0xFF000000u | strip.pixels[static_cast<size_t>(y) * strip.width + x]);
+      }
+    }
+    const std::string path = StripFile(what).string();
+    std::error_code ec;
+    fs::create_directories(StripFile(what).parent_path(), ec);
+    std::string error;
+    return platform::SavePixmapPNG(*image, path, 1, &error) ? path : "(not saved to " + path + ": " + error + ")";
+  }
+
+  // The names and sizes of the files in output/, one a line.
+  std::string OutputListing() {
+    std::string listing;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_ / "output", ec)) {
+      std::error_code size_ec;
+      const uintmax_t size = fs::file_size(entry.path(), size_ec);
+      listing += "  " + entry.path().filename().string() + " (" + (size_ec ? "no size" : std::to_string(size)) +
+                 " bytes)\n";
+    }
+    if (ec) return "  (cannot be listed: " + ec.message() + ")\n";
+    return listing.empty() ? "  (none)\n" : listing;
+  }
+
+  // What a failed status-bar check saw: both strips (saved as PNG files),
+  // the geometries the program's bar had during the wait, the program's
+  // output and the files of output/.
+  std::string StatusBarReport(const Strip& shown, const Strip& expected, const std::string& geometries) {
+    return "  shown: " + shown.Geometry() + (Dark(shown.pixels) == 0 ? ", blank" : "") + ": " +
+           SaveStrip(shown, "shown") + "\n  expected: " + expected.Geometry() + ": " +
+           SaveStrip(expected, "expected") + "\n  the program's bar during the wait: " + geometries +
+           "\nthe files of output/:\n" + OutputListing() + "the program's output:\n" + Log();
   }
 
   // Waits until the program's status bar reads `text`: pixel for pixel
-  // what the sample window shows with it.
+  // what the sample window shows with it in a window of the same geometry.
+  // The program may still be laying out its window when the wait begins (a
+  // screenshot's file is written before the canvas gets its pane's size
+  // back, a pixel off the first layout's): each geometry its bar takes gets
+  // a sample of its own, and the program has 20 s to show the text besides
+  // the time the samples take.
   void ExpectStatusBar(const std::string& text) {
-    int top = 0, width = 0, height = 0;
-    ASSERT_FALSE(StatusBar(&top, &width, &height).empty()) << "no status bar below the canvas";
-    const std::vector<uint32_t> expected = SampleStatusBar(text, top, width, height);
-    ASSERT_FALSE(expected.empty()) << "the sample status bar with \"" << text << "\" cannot be read";
-    std::vector<uint32_t> shown;
-    const bool same = WaitFor(
-        [&] {
-          shown = StatusBar(&top, &width, &height);
-          return shown == expected;
-        },
-        std::chrono::seconds(20));
-    EXPECT_TRUE(same) << "the status bar does not read \"" << text << "\""
-                      << (Dark(shown) == 0 ? ": it is blank" : "") << "\n"
-                      << Log();
+    ++status_checks_;
+    std::error_code ec;
+    for (const char* what : {"shown", "expected"}) fs::remove(StripFile(what), ec);  // an earlier run's
+    constexpr size_t kMostGeometries = 4;
+    std::vector<Strip> samples;
+    Strip shown, expected;
+    std::string geometries, last_read;
+    bool seen_bar = false;
+    auto waited = Clock::duration::zero();
+    while (waited < std::chrono::seconds(20) && run_.Running()) {
+      const auto start = Clock::now();
+      shown = StatusBar();
+      const std::string read = shown.pixels.empty() ? "none" : shown.Geometry();
+      if (read != last_read) geometries += (geometries.empty() ? "" : ", then ") + read;
+      last_read = read;
+      if (!shown.pixels.empty()) {
+        seen_bar = true;
+        const auto sample = std::find_if(samples.begin(), samples.end(),
+                                         [&](const Strip& strip) { return strip.SameGeometry(shown); });
+        if (sample != samples.end()) {
+          expected = *sample;
+          if (shown.pixels == expected.pixels) return;
+        } else if (samples.size() < kMostGeometries) {
+          Strip seen;
+          expected = SampleStatusBar(text, shown, &seen);
+          ASSERT_FALSE(expected.pixels.empty()) << "the sample status bar with \"" << text << "\" cannot be read\n"
+                                                << StatusBarReport(shown, seen, geometries);
+          samples.push_back(expected);
+          continue;  // the program may have gone on meanwhile
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      waited += Clock::now() - start;
+    }
+    ASSERT_TRUE(seen_bar) << "no status bar below the canvas\n" << StatusBarReport(shown, expected, geometries);
+    ADD_FAILURE() << "the status bar does not read \"" << text << "\""
+                  << (Dark(shown.pixels) == 0 ? ": it is blank" : "") << "\n"
+                  << StatusBarReport(shown, expected, geometries);
   }
 
   static std::string ReadFile(const fs::path& path) {
@@ -435,6 +544,7 @@ class OrbiscapeRun : public ::testing::Test {
   fs::path folder_, program_;
   Window window_ = 0, canvas_ = 0;
   int width_ = 0, height_ = 0;
+  int status_checks_ = 0;  // status-bar checks so far in the test, for file names
 };
 
 TEST_F(OrbiscapeRun, ShowsItsWindowWithAPlanetAndTheOverlayAndEndsOnEsc) {
@@ -529,9 +639,14 @@ TEST_F(OrbiscapeRun, AfterAScreenshotAndAResizeTheOverlayLinesStand15PixelsApart
   ASSERT_TRUE(WaitFor([&] { return (canvas_ = x_.Canvas(window_, &width_, &height_)) != 0 && width_ > old_width + 200; },
                       std::chrono::seconds(60)))
       << "the canvas did not grow";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  // The overlay's pixels: what changes in the top-left corner when it goes.
-  const std::vector<uint32_t> with = Canvas();
+  // The overlay's pixels: what changes in the top-left corner when it goes,
+  // from a frame drawn at the new size. Until the program draws one, the
+  // grown canvas holds the last frame in its top-left corner, with the
+  // minimap short of the new right edge.
+  std::vector<uint32_t> with;
+  ASSERT_TRUE(WaitFor([&] { return MinimapShown(with = Canvas()); }, std::chrono::seconds(60)))
+      << "no frame drawn at the new size\n"
+      << Log();
   ASSERT_NO_FATAL_FAILURE(Key("i"));
   ASSERT_TRUE(WaitFor([&] { return WhiteText() < 100; }, std::chrono::seconds(60)));
   const std::vector<uint32_t> without = Canvas();
@@ -966,11 +1081,13 @@ TEST_F(OrbiscapeRun, AScreenshotWhoseNameAnEarlierRunTookGetsTheNextCopysNameAnd
   ASSERT_NO_FATAL_FAILURE(WaitForWindow());
   ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
   ASSERT_NO_FATAL_FAILURE(Key("Return"));
+  // Read from the key on, while the program takes the shot and then lays
+  // out its window again.
+  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
   const platform::PixmapPtr shot = WaitForImage("_2356-2", ".png");
   ASSERT_NE(shot, nullptr) << Log();
   EXPECT_EQ(shot->Width(), 1920);
   EXPECT_EQ(ReadFile(folder_ / earlier), "an earlier run's screenshot");
-  ASSERT_NO_FATAL_FAILURE(ExpectStatusBar("Saved output/Lave_[7]_1024_Temperate_Screenshot_1920x1200_2356-2.png"));
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
