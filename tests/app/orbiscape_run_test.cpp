@@ -299,6 +299,20 @@ class OrbiscapeRun : public ::testing::Test {
     return still ? last : std::vector<uint32_t>();
   }
 
+  // Still running and drawing the planet after failed writes. A screenshot
+  // gives the canvas its pane's client size again, which can differ by a
+  // pixel from the first layout's: the canvas is looked up anew each time.
+  void ExpectPlanetAfterFailures() {
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          canvas_ = x_.Canvas(window_, &width_, &height_);
+          return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
+        },
+        std::chrono::seconds(120)))
+        << "no planet in the canvas after the failures\n"
+        << Log();
+  }
+
   void Key(const char* key) { ASSERT_TRUE(run_.SendKey(window_, key)) << "xdotool key " << key; }
 
   // Presses E and waits until the export has said, for each of the seven
@@ -878,17 +892,7 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotIntoAnOutputThatIsAFileSayTheirErrorsAnd
       << Log();
   EXPECT_EQ(ReadFile(folder_ / "output"), "in the way");
 
-  // Still running and drawing the planet. The screenshot gives the canvas
-  // its pane's client size again, which can differ by a pixel from the
-  // first layout's: the canvas is looked up anew each time.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        canvas_ = x_.Canvas(window_, &width_, &height_);
-        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
-      },
-      std::chrono::seconds(120)))
-      << "no planet in the canvas after the failures\n"
-      << Log();
+  ExpectPlanetAfterFailures();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 
@@ -925,15 +929,7 @@ TEST_F(OrbiscapeRun, ExportAndScreenshotWhereOutputCannotBeMadeSayWhyOnceAndTheP
   EXPECT_EQ(Log().find("Cannot write"), std::string::npos) << "a file was tried\n" << Log();
   EXPECT_EQ(Entries(folder_), before) << "something was written beside the program";
 
-  // Still running and drawing the planet, at the canvas's size again.
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        canvas_ = x_.Canvas(window_, &width_, &height_);
-        return canvas_ != 0 && OceanShare(Canvas()) > 0.03;
-      },
-      std::chrono::seconds(120)))
-      << "no planet in the canvas after the failures\n"
-      << Log();
+  ExpectPlanetAfterFailures();
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
   EXPECT_EQ(said(), 2u) << Log();
 }
