@@ -26,7 +26,11 @@ class TextureFilesTest : public EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     old_dir_ = platform::CurrentDir();
-    dir_ = fs::path(ORBISCAPE_TEST_OUT_DIR) / "engine_texture_files";
+    // A folder of each test's own: CTest runs the tests side by side, and
+    // some make and remove folders such as textures/.
+    dir_ = fs::path(ORBISCAPE_TEST_OUT_DIR) / "engine_texture_files" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
     fs::create_directories(dir_);
     ASSERT_TRUE(platform::ChangeDir(dir_.string()));
     std::ofstream(dir_ / "bare.png") << "not really an image";
