@@ -299,6 +299,20 @@ class OrbiscapeRun : public ::testing::Test {
     return still ? last : std::vector<uint32_t>();
   }
 
+  // One run of the program from its start to Esc: the planet shows, the
+  // status bar reads `status`, and Esc ends it with 0. `log` gets all it
+  // said; the program and its server are gone after.
+  void RunShowingOnTheStatusBar(const std::string& status, std::string* log) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+    ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+    ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(status));
+    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+    *log = Log();
+    x_.Disconnect();
+    run_.Stop();
+  }
+
   // Still running and drawing the planet after failed writes. A screenshot
   // gives the canvas its pane's client size again, which can differ by a
   // pixel from the first layout's: the canvas is looked up anew each time.
@@ -1000,16 +1014,10 @@ TEST_F(OrbiscapeRun, ATextureInTheWayIsSaidWithItsFolderAndWhy) {
     SCOPED_TRACE(c.what);
     LinkData();
     c.make(TakeDataFile("textures/other/sun.png"));
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(WaitForWindow());
-    ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
-    ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(c.line));
-    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
-    const std::string log = Log();
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunShowingOnTheStatusBar(c.line, &log));
     ExpectSaidOnce(log, c.line + "\n");
     EXPECT_EQ(log.find("Cannot find texture"), std::string::npos) << log;
-    x_.Disconnect();
-    run_.Stop();
   }
 }
 
@@ -1056,15 +1064,9 @@ TEST_F(OrbiscapeRun, TheFirstFaultOfTheStartShowsOnTheStatusBarAndEveryFaultOnSt
     SCOPED_TRACE(c.what);
     LinkData();
     c.damage();
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ASSERT_NO_FATAL_FAILURE(WaitForWindow());
-    ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
-    ASSERT_NO_FATAL_FAILURE(ExpectStatusBar(c.status));
-    EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
-    const std::string log = Log();
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(RunShowingOnTheStatusBar(c.status, &log));
     for (const std::string& line : c.lines) ExpectSaidOnce(log, line + "\n");
-    x_.Disconnect();
-    run_.Stop();
   }
 }
 
