@@ -86,22 +86,28 @@ class OrbiscapeRun : public ::testing::Test {
     LinkData();
   }
 
-  // The program's folder made anew where an ordinary user reaches it, as
-  // it reaches the build's data (the test's temporary folder may be closed
-  // to other users), and the program set to run as that user.
+  // The program's folder made anew where an ordinary user reaches it, and
+  // the program set to run as that user. The test's temporary folder and
+  // the checkout itself may be closed to other users (a clone in a folder
+  // of mode 700): the folder goes to /var/tmp, with copies of the data.
   void RunAsOrdinaryUser() {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
-    MakeFolder(ORBISCAPE_TEST_OUT_DIR);
+    copy_data_ = true;
+    MakeFolder("/var/tmp");
     run_.RunAsOrdinaryUser();
   }
 
-  // Links to the build's data folders, made anew: what a case damaged is
-  // gone.
+  // The build's data folders, made anew: what a case damaged is gone.
+  // Links to them, or copies for a program run as an ordinary user.
   void LinkData() {
     for (const char* data : {"config", "maps", "textures", "icons"}) {
       fs::remove_all(folder_ / data);
-      fs::create_directory_symlink(fs::path(ORBISCAPE_BIN_DIR) / data, folder_ / data);
+      if (copy_data_) {
+        fs::copy(fs::path(ORBISCAPE_BIN_DIR) / data, folder_ / data, fs::copy_options::recursive);
+      } else {
+        fs::create_directory_symlink(fs::path(ORBISCAPE_BIN_DIR) / data, folder_ / data);
+      }
     }
   }
 
@@ -570,6 +576,7 @@ class OrbiscapeRun : public ::testing::Test {
   ProgramWindow x_;
   OwnServerProgram run_;
   fs::path folder_, program_;
+  bool copy_data_ = false;
   Window window_ = 0, canvas_ = 0;
   int width_ = 0, height_ = 0;
   int status_checks_ = 0;  // status-bar checks so far in the test, for file names
