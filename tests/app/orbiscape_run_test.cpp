@@ -207,9 +207,10 @@ class OrbiscapeRun : public ::testing::Test {
   }
 
   // Starts the program on a new X server as large as a desktop (it
-  // maximises its window) and connects to that server.
-  void Start() {
-    const std::string error = run_.Start(program_, kScreen, folder_ / "log.txt");
+  // maximises its window), with the server's `options` besides, and
+  // connects to that server.
+  void Start(const std::string& options = "") {
+    const std::string error = run_.Start(program_, kScreen + (" " + options), folder_ / "log.txt");
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_TRUE(x_.Connect(run_.Display())) << run_.Display();
   }
@@ -866,6 +867,85 @@ TEST_F(OrbiscapeRun, AKeyHeldAsAMenuOpensIsLetGoAndOneHeldThroughItsCloseActsOnl
   ASSERT_NO_FATAL_FAILURE(xdotool("mouseup 1"));
   EXPECT_LT(held, near * 1.05) << "the camera flies on toward the planet: Up stays held";
 
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
+// A key whose release goes to a message box - Return, which picks About
+// from the Help menu - acts on its next press, whether the box is closed
+// with Esc or with its button. Without a window manager the main window
+// keeps the X focus meanwhile and never loses the keyboard.
+TEST_F(OrbiscapeRun, AKeyReleasedInTheAboutBoxActsOnItsNextPress) {
+  // Return is held until the box shows, however long that takes: held
+  // keys do not repeat on this server.
+  ASSERT_NO_FATAL_FAILURE(Start("-ardelay 600000"));
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  const std::string middle = "mousemove --window " + std::to_string(canvas_) + " " + std::to_string(width_ / 2) + " " +
+                             std::to_string(height_ / 2);
+  ASSERT_TRUE(run_.Xdotool(middle + " click 1")) << "the canvas does not take the keyboard";
+  size_t shots = 0;
+  for (const bool by_button : {false, true}) {
+    SCOPED_TRACE(by_button ? "the About box closed with its button" : "the About box closed with Esc");
+    // Help, the last menu of the bar, is Left of File; About is its one item.
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+    int height = 0;
+    const Window file = x_.OpenMenu(window_, &height);
+    ASSERT_NO_FATAL_FAILURE(Type("Left"));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          const Window menu = x_.OpenMenu(window_, &height);
+          return menu != 0 && menu != file;
+        },
+        std::chrono::seconds(60)))
+        << "no Help menu";
+    ASSERT_NO_FATAL_FAILURE(Type("Down"));
+    ASSERT_TRUE(run_.Xdotool("keydown Return"));
+    Window box = 0;
+    int box_width = 0, box_height = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = x_.OpenDialog(window_, &box_width, &box_height)) != 0; },
+                        std::chrono::seconds(60)))
+        << "no About box\n"
+        << Log();
+    ASSERT_TRUE(run_.Xdotool("keyup Return"));
+    if (by_button) {
+      // Its OK button spans the box's foot.
+      ASSERT_TRUE(run_.Xdotool("mousemove --window " + std::to_string(box) + " " + std::to_string(box_width / 2) +
+                               " " + std::to_string(box_height - 18) + " click 1"));
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Type("Escape"));
+    }
+    ASSERT_TRUE(WaitFor([&] { return x_.OpenDialog(window_, &box_width, &box_height) == 0; },
+                        std::chrono::seconds(60)))
+        << "the About box stays";
+    // One press of Return over the canvas takes a screenshot.
+    ASSERT_TRUE(run_.Xdotool(middle));
+    ASSERT_NO_FATAL_FAILURE(Type("Return"));
+    ++shots;
+    EXPECT_TRUE(
+        WaitFor([&] { return Outputs("_Screenshot_", ".png").size() == shots; }, std::chrono::seconds(120)))
+        << "Return once after the About box takes no screenshot\n"
+        << Log();
+  }
+  EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
+}
+
+// A key pressed right after the Esc that closes a menu - a fast typist's
+// overlap - acts, however late the program gets round to the close: only
+// the keys down as the menu closed are held over.
+TEST_F(OrbiscapeRun, AKeyPressedRightAfterTheEscThatClosesAMenuActs) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  ASSERT_NO_FATAL_FAILURE(WaitForWindow());
+  ASSERT_NO_FATAL_FAILURE(WaitForPlanet());
+  ASSERT_GT(WhiteText(), 1000);
+  for (int attempt = 1; attempt <= 4; ++attempt) {
+    SCOPED_TRACE("try " + std::to_string(attempt));
+    const bool shown = WhiteText() > 1000;
+    ASSERT_NO_FATAL_FAILURE(OpenMenu(false));
+    ASSERT_TRUE(run_.Xdotool("key --delay 0 Escape keydown i sleep 0.1 keyup i"));
+    ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the menu"));
+    EXPECT_TRUE(WaitFor([&] { return shown ? WhiteText() < 100 : WhiteText() > 1000; }, std::chrono::seconds(60)))
+        << "I right after Esc does not switch the overlay " << (shown ? "off" : "on");
+  }
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
 

@@ -139,40 +139,63 @@ TEST(OpenMenus, StaysOpenUntilEveryOpenedMenuHasClosed) {
 
 TEST(MenuKeyboard, NoKeyActsWhileAMenuHoldsItAndAKeyDownAsItClosesActsOnceReleased) {
   // X key codes.
-  constexpr unsigned kLeft = 113, kUp = 111, kEsc = 9;
-  enum Act { kTake, kGiveBack, kRelease, kForget };
+  constexpr unsigned kLeft = 113, kUp = 111, kEsc = 9, kI = 31, kReturn = 36;
+  enum Act { kPress, kRelease, kTake, kGiveBack, kStillDown, kForget };
   struct Step {
     const char* what;
     Act act;
-    std::vector<unsigned> codes;  // the keys down at a give-back, the key released
+    std::vector<unsigned> codes;  // the keys pressed or released; the display's keys down
     bool taken;
     std::vector<unsigned> held_over;
   };
   const Step steps[] = {
+      {"Left goes down", kPress, {kLeft}, false, {}},
       {"File opens", kTake, {}, true, {}},
-      {"Esc closes it, Left still held", kGiveBack, {kLeft, kEsc}, false, {kLeft, kEsc}},
+      {"Esc goes down in the menu", kPress, {kEsc}, true, {}},
+      {"the menu closes, Left and Esc still down", kGiveBack, {}, false, {kLeft, kEsc}},
+      {"I goes down right after the close, however late the program gets round to it", kPress, {kI}, false,
+       {kLeft, kEsc}},
+      {"the display has every key down but Up", kStillDown, {kLeft, kEsc, kI, kReturn}, false, {kLeft, kEsc}},
       {"Esc goes up", kRelease, {kEsc}, false, {kLeft}},
       {"a key never held goes up", kRelease, {kUp}, false, {kLeft}},
+      {"I goes up", kRelease, {kI}, false, {kLeft}},
       {"File opens again", kTake, {}, true, {}},
+      {"Return goes down in the menu, picks an item", kPress, {kReturn}, true, {}},
       {"a second window's menu opens", kTake, {}, true, {}},
-      {"one of them closes", kGiveBack, {kUp}, true, {}},
-      {"the other closes: Left went up meanwhile", kGiveBack, {kUp, 0}, false, {kUp}},
-      {"a close no window took the keyboard for", kGiveBack, {kLeft}, false, {kUp}},
-      {"the window loses the keyboard", kForget, {}, false, {}},
+      {"one of them closes", kGiveBack, {}, true, {}},
+      {"the other closes", kGiveBack, {}, false, {kLeft, kReturn}},
+      {"Return goes up in a dialog", kRelease, {kReturn}, false, {kLeft}},
+      {"a close no window took the keyboard for", kGiveBack, {}, false, {kLeft}},
+      {"the display has Left up: its release went unseen", kStillDown, {kEsc}, false, {}},
+      {"a menu opens, Left no longer down", kTake, {}, true, {}},
+      {"the menu closes", kGiveBack, {}, false, {}},
+      {"Up goes down, a menu opens", kPress, {kUp}, false, {}},
       {"a menu opens", kTake, {}, true, {}},
       {"the window loses the keyboard meanwhile", kForget, {}, true, {}},
-      {"the menu closes with no key down", kGiveBack, {}, false, {}},
+      {"the menu closes: Up's release may have gone elsewhere", kGiveBack, {}, false, {}},
+      {"Left goes down again", kPress, {kLeft}, false, {}},
+      {"a menu opens and closes", kTake, {}, true, {}},
+      {"Left held over", kGiveBack, {}, false, {kLeft}},
+      {"the window loses the keyboard", kForget, {}, false, {}},
+      {"a key of no code goes down", kPress, {0}, false, {}},
+      {"a menu opens", kTake, {}, true, {}},
+      {"the menu closes: a key of no code is never held over", kGiveBack, {}, false, {}},
   };
   gui::MenuKeyboard keyboard;
-  for (unsigned code : {kLeft, kUp, kEsc, 0u}) EXPECT_TRUE(keyboard.Acts(code)) << code;
+  const unsigned codes[] = {kLeft, kUp, kEsc, kI, kReturn, 0u};
+  for (unsigned code : codes) EXPECT_TRUE(keyboard.Acts(code)) << code;
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
+    for (unsigned code : step.codes) {
+      if (step.act == kPress) keyboard.Pressed(code);
+      if (step.act == kRelease) keyboard.Released(code);
+    }
     if (step.act == kTake) keyboard.Take();
-    if (step.act == kGiveBack) keyboard.GiveBack(step.codes);
-    if (step.act == kRelease) keyboard.Released(step.codes.at(0));
-    if (step.act == kForget) keyboard.ForgetHeldOver();
+    if (step.act == kGiveBack) keyboard.GiveBack();
+    if (step.act == kStillDown) keyboard.StillDown(step.codes);
+    if (step.act == kForget) keyboard.ForgetKeys();
     EXPECT_EQ(keyboard.Taken(), step.taken);
-    for (unsigned code : {kLeft, kUp, kEsc, 0u}) {
+    for (unsigned code : codes) {
       const bool held = std::find(step.held_over.begin(), step.held_over.end(), code) != step.held_over.end();
       EXPECT_EQ(keyboard.HeldOver(code), held) << code;
       EXPECT_EQ(keyboard.Acts(code), !step.taken && !held) << code;

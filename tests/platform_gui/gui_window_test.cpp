@@ -247,11 +247,18 @@ TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceR
     key.SetEventObject(to);
     return to->GetEventHandler()->ProcessEvent(key);
   };
+  // The toolkit's watch of the process's key events (which sees them
+  // first) is played by the test too.
+  gui::MenuKeyboard& keyboard = gui::GuiApp::Keyboard();
   wxWindow* focus = canvas->NativeWindow();
   const auto press = [&](int wx_key, unsigned code) {
+    keyboard.Pressed(code);
     if (!key_event(wxEVT_CHAR_HOOK, wx_key, code, frame)) key_event(wxEVT_KEY_DOWN, wx_key, code, focus);
   };
-  const auto release = [&](int wx_key, unsigned code) { key_event(wxEVT_KEY_UP, wx_key, code, focus); };
+  const auto release = [&](int wx_key, unsigned code) {
+    keyboard.Released(code);
+    key_event(wxEVT_KEY_UP, wx_key, code, focus);
+  };
   constexpr unsigned kLeftCode = 113, kUpCode = 111, kECode = 26;
   platform::InputState& input = platform::SystemInput();
   input.Reset();
@@ -267,7 +274,8 @@ TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceR
   EXPECT_FALSE(gui::GuiApp::Keys().Down(37));
   press(WXK_LEFT, kLeftCode);  // an auto-repeat the menu gets
   EXPECT_FALSE(input.KeyDown(37)) << "a key went down in the canvas behind the menu";
-  // Nothing is down on the display as the menu closes: both act again.
+  // Left and Up went down, but nothing is down on the display as the menu
+  // closes (their releases went where no window saw them): both act again.
   report(wxEVT_MENU_CLOSE);
   press(WXK_LEFT, kLeftCode);
   EXPECT_TRUE(input.KeyDown(37));
@@ -275,8 +283,9 @@ TEST_F(GuiWindowTest, AnOpenMenuLetsGoOfTheCanvasKeysAndKeysHeldOverActOnlyOnceR
   EXPECT_FALSE(input.KeyDown(37));
 
   // Left, Up and E down as a menu closes: their auto-repeats do nothing.
-  gui::GuiApp::Keyboard().Take();
-  gui::GuiApp::Keyboard().GiveBack({kLeftCode, kUpCode, kECode});
+  keyboard.Take();
+  for (unsigned code : {kLeftCode, kUpCode, kECode}) keyboard.Pressed(code);
+  keyboard.GiveBack();
   press(WXK_LEFT, kLeftCode);
   press('E', kECode);
   EXPECT_FALSE(input.KeyDown(37)) << "a key held over from the menu acts";

@@ -9,7 +9,9 @@
 #include <X11/Xutil.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -123,25 +125,16 @@ class ProgramWindow {
   // a top-level window marked as a menu that names `owner` as its parent;
   // 0 when no menu is open. Its height goes to *height.
   Window OpenMenu(Window owner, int* height) {
-    const Atom type_atom = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", True);
-    const Atom popup = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_POPUP_MENU", True);
-    const Atom dropdown = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", True);
-    if (type_atom == None) return 0;
-    Window found = 0;
-    Quietly([&] {
-      for (Window w : Children(DefaultRootWindow(display_))) {
-        XWindowAttributes a;
-        Window parent = 0;
-        if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable) continue;
-        if (!XGetTransientForHint(display_, w, &parent) || parent != owner) continue;
-        const Atom type = AtomOf(w, type_atom);
-        if (type != None && (type == popup || type == dropdown)) {
-          found = w;
-          *height = a.height;
-        }
-      }
-    });
-    return found;
+    int width = 0;
+    return ShownTransient(owner, {"_NET_WM_WINDOW_TYPE_POPUP_MENU", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"}, &width,
+                          height);
+  }
+
+  // The shown dialog of the window `owner` (a message box): a top-level
+  // window marked as a dialog that names `owner` as its parent; 0 when none
+  // is shown. Its size goes to *width and *height.
+  Window OpenDialog(Window owner, int* width, int* height) {
+    return ShownTransient(owner, {"_NET_WM_WINDOW_TYPE_DIALOG"}, width, height);
   }
 
   // What the window manager's close button sends.
@@ -158,6 +151,31 @@ class ProgramWindow {
   }
 
  private:
+  // A mapped top-level window of one of the window `types` that names
+  // `owner` as its parent; 0 when there is none.
+  Window ShownTransient(Window owner, std::initializer_list<const char*> types, int* width, int* height) {
+    const Atom type_atom = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", True);
+    if (type_atom == None) return 0;
+    std::vector<Atom> wanted;
+    for (const char* type : types) wanted.push_back(XInternAtom(display_, type, True));
+    Window found = 0;
+    Quietly([&] {
+      for (Window w : Children(DefaultRootWindow(display_))) {
+        XWindowAttributes a;
+        Window parent = 0;
+        if (!XGetWindowAttributes(display_, w, &a) || a.map_state != IsViewable) continue;
+        if (!XGetTransientForHint(display_, w, &parent) || parent != owner) continue;
+        const Atom type = AtomOf(w, type_atom);
+        if (type != None && std::find(wanted.begin(), wanted.end(), type) != wanted.end()) {
+          found = w;
+          *width = a.width;
+          *height = a.height;
+        }
+      }
+    });
+    return found;
+  }
+
   // Windows of other programs may vanish between a listing and a read;
   // that must not end the test.
   template <class F>

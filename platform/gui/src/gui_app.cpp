@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/error_report.h"
 #include "platform/gui/wx_keys.h"
 #include "platform/input_state.h"
+#include "toolkit_keys.h"
 // Last: Xlib's macros (None, Bool, Status) would clash with the toolkit's.
 #include <X11/Xlib.h>
 
@@ -35,6 +37,8 @@ class LayerApp : public wxApp {
 
 // Sees the releases of keys wherever the focus is (they go to the focused
 // gadget, not through the window's key hook) and the loss of the keyboard.
+// The menu keyboard follows the keys through the toolkit's own key events
+// (toolkit_keys.h), which reach menus and dialogs too.
 class KeyReleaseFilter : public wxEventFilter {
  public:
   KeyReleaseFilter(HeldKeys* keys, MenuKeyboard* keyboard) : keys_(keys), keyboard_(keyboard) {}
@@ -43,10 +47,9 @@ class KeyReleaseFilter : public wxEventFilter {
     if (type == wxEVT_KEY_UP) {
       const auto& key = static_cast<const wxKeyEvent&>(event);
       keys_->Release(VirtualKeyFromWx(key.GetKeyCode(), key.GetRawKeyCode()));
-      keyboard_->Released(key.GetRawKeyFlags());
     } else if (type == wxEVT_ACTIVATE && !static_cast<const wxActivateEvent&>(event).GetActive()) {
       keys_->ReleaseAll();
-      keyboard_->ForgetHeldOver();
+      keyboard_->ForgetKeys();
     }
     return Event_Skip;
   }
@@ -56,11 +59,11 @@ class KeyReleaseFilter : public wxEventFilter {
   MenuKeyboard* keyboard_;
 };
 
-// The key codes of the keys down now, as the X server tells; none when the
-// display is not an X one.
-std::vector<unsigned> KeysDownNow() {
+// The key codes of the keys down now, as the X server tells; nothing when
+// the display is not an X one.
+std::optional<std::vector<unsigned>> KeysDownNow() {
   const wxDisplayInfo display = wxGetDisplayInfo();
-  if (display.type != wxDisplayX11 || !display.dpy) return {};
+  if (display.type != wxDisplayX11 || !display.dpy) return std::nullopt;
   char keys[32] = {};
   XQueryKeymap(static_cast<Display*>(display.dpy), keys);
   std::vector<unsigned> down;
@@ -139,6 +142,7 @@ bool GuiApp::Start(std::string* error) {
   wxEventLoopBase::SetActive(state.loop.get());
   state.key_filter = std::make_unique<KeyReleaseFilter>(&state.held_keys, &state.keyboard);
   wxEvtHandler::AddFilter(state.key_filter.get());
+  WatchToolkitKeys(&state.keyboard);
   wxTheApp->SetSignalHandler(SIGTERM, OnTerminateSignal);
   wxTheApp->SetSignalHandler(SIGINT, OnTerminateSignal);
   state.started = true;
@@ -156,6 +160,7 @@ void GuiApp::Stop() {
   state.loop.reset();
   wxEvtHandler::RemoveFilter(state.key_filter.get());
   state.key_filter.reset();
+  UnwatchToolkitKeys();
   state.held_keys.ReleaseAll();
   wxEntryCleanup();
   state.started = false;
@@ -180,7 +185,10 @@ void GuiApp::MenusTakeKeyboard() {
 
 void GuiApp::MenusGiveKeyboardBack() {
   MenuKeyboard& keyboard = TheState().keyboard;
-  if (keyboard.Taken()) keyboard.GiveBack(KeysDownNow());
+  if (!keyboard.Taken()) return;
+  keyboard.GiveBack();
+  // A key the server has up went up where no window of ours saw it.
+  if (const auto down = KeysDownNow()) keyboard.StillDown(*down);
 }
 
 bool GuiApp::PostEvent(const Event& event, Posting posting) { return TheState().queue.Post(event, posting); }

@@ -46,8 +46,9 @@ class GuiApp {
   static HeldKeys& Keys();
   // Whether a window's menu holds the keyboard, and the keys held over
   // from one (menu_keyboard.h): the windows report their menus' opening
-  // and closing, the toolkit's key releases and the windows' loss of the
-  // keyboard. A press that does not act there reaches no gadget and no hot
+  // and closing and their loss of the keyboard; the key events of every
+  // window of the process (menus and dialogs too) tell which keys are
+  // down. A press that does not act there reaches no gadget and no hot
   // key.
   static MenuKeyboard& Keyboard();
   // A window's first menu opened and holds the keyboard: every key held in
@@ -55,8 +56,8 @@ class GuiApp {
   // (platform::SystemInput) alike - as when the window loses the keyboard.
   static void MenusTakeKeyboard();
   // A window whose menu held the keyboard has none open any more: the keys
-  // down now stay the menu's until they are released (menu_keyboard.h).
-  // When the display cannot tell which keys are down, none stays.
+  // down as it closed stay the menu's until they are released
+  // (menu_keyboard.h), but for those the X server already has up.
   static void MenusGiveKeyboardBack();
   // Registers a hot key (a virtual-key code with modifier bits) that posts
   // `event` whenever it is pressed in one of the program's windows.
