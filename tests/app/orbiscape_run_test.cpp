@@ -923,7 +923,8 @@ TEST_F(OrbiscapeRun, AKeyReleasedInTheAboutBoxActsOnItsNextPress) {
     ++shots;
     EXPECT_TRUE(
         WaitFor([&] { return Outputs("_Screenshot_", ".png").size() == shots; }, std::chrono::seconds(120)))
-        << "Return once after the About box takes no screenshot\n"
+        << "Return once after the About box takes no screenshot; the files of output/:\n"
+        << OutputListing() << "the program's output:\n"
         << Log();
   }
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
@@ -944,7 +945,8 @@ TEST_F(OrbiscapeRun, AKeyPressedRightAfterTheEscThatClosesAMenuActs) {
     ASSERT_TRUE(run_.Xdotool("key --delay 0 Escape keydown i sleep 0.1 keyup i"));
     ASSERT_NO_FATAL_FAILURE(WaitForMenuClosed("Esc did not close the menu"));
     EXPECT_TRUE(WaitFor([&] { return shown ? WhiteText() < 100 : WhiteText() > 1000; }, std::chrono::seconds(60)))
-        << "I right after Esc does not switch the overlay " << (shown ? "off" : "on");
+        << "I right after Esc does not switch the overlay " << (shown ? "off" : "on") << ": " << WhiteText()
+        << " white pixels where its text stands";
   }
   EXPECT_EQ(run_.EndWith([&] { run_.SendKey(window_, "Escape"); }), 0) << Log();
 }
